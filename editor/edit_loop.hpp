@@ -1,0 +1,16 @@
+// The editing loop: one pass per key (or none), movement with wrap-around, painting, AUTO mode,
+// the colour keys and the hand-over to the commands.
+#pragma once
+
+#include <string_view>
+
+#include "editor/entry.hpp"
+#include "editor/program.hpp"
+
+namespace pixboard {
+
+// The entry from the redraw chain: discards typed-ahead keys, then continues at editLoop.
+Entry enterEditLoop(Program& program);
+Entry editLoop(Program& program);
+
+}  // namespace pixboard

@@ -1,0 +1,53 @@
+// The program-wide state of the editor, its three image arrays and the screen geometry.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "services/screen.hpp"
+
+namespace pixboard {
+
+struct EditorState {
+  int cursorX = 0;
+  int cursorY = 0;
+  int previousCursorX = 0;
+  int previousCursorY = 0;
+  int column = 0;
+  int row = 0;
+  int penColour = 0;
+  int gridColour = 0;
+  int autoMode = 0;
+  std::string autoLabel;
+  std::string keyText;
+  std::string loadName;
+  std::string saveName;
+  int helpFrameColour = 0;
+  int errorCode = 0;
+};
+
+struct ImageArrays {
+  std::array<std::int16_t, 236> cursorSprite{};
+  std::array<std::int16_t, 401> snapshot{};
+  std::array<std::int16_t, 501> logoSprite{};
+};
+
+namespace geometry {
+inline constexpr int columns = 42;
+inline constexpr int rows = 30;
+inline constexpr int cellPitch = 10;
+inline constexpr int gridLeft = 10, gridTop = 10, gridRight = 430, gridBottom = 310;
+// Cell (c, r): interior (10c + 1, 10r + 1)-(10c + 9, 10r + 9); preview pixel (c + 530, r + 160).
+inline constexpr int previewOriginX = 530, previewOriginY = 160;
+inline constexpr Point captureTopLeft{530, 160};
+inline constexpr Point captureBottomRight{572, 190};
+inline constexpr Point logoPosition{500, 300};
+inline constexpr int cursorXForColumn(int column) { return cellPitch * column + 1; }
+inline constexpr int cursorYForRow(int row) { return cellPitch * row + 1; }
+inline constexpr Point previewPixel(int column, int row) {
+  return {column + previewOriginX, row + previewOriginY};
+}
+}  // namespace geometry
+
+}  // namespace pixboard

@@ -1,0 +1,56 @@
+// The host without a window or a sound device: a virtual clock that moves only while the
+// program waits, keys from a key script, screenshots and a recording of the speaker.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/headless/key_script.hpp"
+#include "host/host.hpp"
+
+namespace pixboard {
+
+struct HeadlessOptions {
+  std::string keyScript;                             // the script's text
+  double gapSeconds = 0.1;                           // between consecutive keys
+  std::int32_t clockStartHundredths = 12 * 360000;  // time of day at the start: 12:00:00.00
+  std::string screenshotPath;                        // written at the end of the run, if set
+  std::string wavPath;                               // the speaker's output, if set
+  bool display = true;                               // false: the machine has no display
+};
+
+class HeadlessHost : public Host {
+ public:
+  explicit HeadlessHost(HeadlessOptions options);
+
+  double nowSeconds() override { return now_; }
+  std::int32_t timeOfDayHundredths() override;
+  void pump(double deadlineSeconds) override;
+  void attach(const Framebuffer& framebuffer, KeySink& keys) override;
+  bool openDisplay() override { return options_.display; }
+  void closeDisplay() override {}
+  void scheduleTone(const Tone& tone) override;
+  void silenceFrom(double seconds) override;
+
+  // Writes the end-of-run screenshot and recording asked for in the options.
+  void finish();
+  // The speaker's timeline as it sounded, cuts applied.
+  const std::vector<Tone>& tones() const { return tones_; }
+  // Keys of the script not yet typed.
+  std::size_t keysLeft() const;
+
+ private:
+  void deliverDueEvents();
+
+  HeadlessOptions options_;
+  std::vector<ScriptEvent> events_;
+  std::size_t nextEvent_ = 0;
+  double lastKeySeconds_ = 0;
+  double now_ = 0;
+  const Framebuffer* framebuffer_ = nullptr;
+  KeySink* keys_ = nullptr;
+  std::vector<Tone> tones_;
+};
+
+}  // namespace pixboard

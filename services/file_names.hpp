@@ -1,0 +1,36 @@
+// File names as the program speaks them (drive, backslashes, capitals, 8.3 parts) mapped onto
+// the host's file system below the current directory.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pixboard {
+
+enum class Wildcards { refused, allowed };
+
+struct NormalizedName {
+  std::vector<std::string> directories;  // from the host's root, "." and ".." resolved
+  std::string name;                      // the last part, capitalised; may hold wildcards
+  std::string hostPath() const;          // "/dir/dir/NAME"
+  std::string hostDirectory() const;     // "/dir/dir"
+};
+
+// Normalises a name given to the file services. currentDirectory is an absolute host path.
+// Raises 52 for an empty name, 64 for an invalid part (or a wildcard where refused), 68 for a
+// drive other than C:.
+NormalizedName normalizeFileName(std::string_view name, std::string_view currentDirectory,
+                                 Wildcards wildcards);
+
+// The listing's view of a host directory: "C:" followed by its path with backslashes.
+std::string dosDirectoryLine(std::string_view hostDirectory);
+
+// True when the host file name is a capitalised 8.3 name the program can name.
+bool isDosFileName(std::string_view name);
+
+// DOS wildcard match of an 8.3 name: "*" any run within the base name or the extension, "?"
+// any one character.
+bool matchesPattern(std::string_view pattern, std::string_view name);
+
+}  // namespace pixboard

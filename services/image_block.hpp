@@ -1,0 +1,29 @@
+// Image blocks: a screen rectangle packed into 16-bit words, captured from the screen and put
+// back by exclusive-or.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "services/screen.hpp"
+
+namespace pixboard {
+
+// Words a block of w x h pixels takes: 2 + 2 * ceil(w / 8) * h.
+int imageBlockWords(int width, int height);
+
+// Writes the block of the rectangle with these opposite corners (both included) to the start of
+// the array. Raises 5 when the block does not fit in the array or the rectangle leaves the
+// screen; then nothing is written.
+void captureImage(const Screen& screen, Point corner1, Point corner2, std::span<std::int16_t> array);
+
+// Raises 5 unless the block held by the array can be put with its top-left corner at the
+// point: a width or height of 0 or less, a corner off the screen, or a header that claims more
+// words than the array holds.
+void checkImagePut(Point topLeft, std::span<const std::int16_t> array);
+
+// Combines the block with the screen at the point by exclusive-or of colour numbers, after
+// the checks of checkImagePut.
+void putImageXor(Screen& screen, Point topLeft, std::span<const std::int16_t> array);
+
+}  // namespace pixboard

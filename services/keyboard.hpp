@@ -1,0 +1,56 @@
+// The keyboard buffer, filled by the host as it pumps events and read by a poll that never
+// waits (readKey) and a wait for one key (waitKey).
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "host/host.hpp"
+
+namespace pixboard {
+
+class Sound;
+
+// Scan codes of the extended keys the program and its line input know.
+namespace scan {
+inline constexpr std::uint8_t up = 72, down = 80, left = 75, right = 77;
+inline constexpr std::uint8_t home = 71, pageUp = 73, end = 79, pageDown = 81;
+inline constexpr std::uint8_t insert = 82, del = 83;
+inline constexpr std::uint8_t f1 = 59, f10 = 68, f11 = 133, f12 = 134;
+inline constexpr std::uint8_t controlLeft = 115, controlRight = 116, controlEnd = 117;
+inline constexpr std::uint8_t controlPageDown = 118, controlHome = 119;
+}  // namespace scan
+
+// The scan code of a letter key (as Alt+letter reports it), 0 for anything else.
+std::uint8_t letterScanCode(char letter);
+
+class Keyboard : public KeySink {
+ public:
+  static constexpr std::size_t capacity = 15;
+
+  Keyboard(Host& host, Sound& sound) : host_(host), sound_(sound) {}
+
+  // "" when no key waits; one character; or character 0 followed by the scan character.
+  std::string readKey();
+  // Waits for a key and returns its character (character 0 for an extended key).
+  std::string waitKey();
+
+  // The raw key, for the line input: waits for one / takes one if any.
+  KeyEvent waitKeyEvent();
+  std::optional<KeyEvent> takeKeyEvent();
+  // Waits until a key is waiting or the deadline has passed; true when a key waits.
+  bool waitForKeyUntil(double deadlineSeconds);
+  bool keyWaiting() const { return !buffer_.empty(); }
+
+  // From the host. A key that finds the buffer full is dropped with a beep.
+  void keyTyped(KeyEvent key) override;
+
+ private:
+  Host& host_;
+  Sound& sound_;
+  std::deque<KeyEvent> buffer_;
+};
+
+}  // namespace pixboard

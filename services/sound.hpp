@@ -1,0 +1,49 @@
+// The speaker: tones and tunes queued on a timeline of the host clock, with the waits of the
+// player (a call waits until fewer than two player periods of sound remain).
+#pragma once
+
+#include <string_view>
+
+#include "host/host.hpp"
+
+namespace pixboard {
+
+// The player counts periods of 2048 / 1,193,180 s; a clock tick is 22 units of 1.5 periods.
+inline constexpr double timerClockHz = 1193180.0;
+inline constexpr double playerPeriodSeconds = 2048.0 / timerClockHz;
+
+// Units of a playTone duration in clock ticks: d * 22 rounded half to even, at most 65,535.
+int toneUnits(double durationTicks);
+// Player periods a note of this many units lasts: units + units div 2, at most 65,535.
+int periodsForUnits(int units);
+// The pitch the timer really produces for a requested frequency.
+double soundingFrequencyHz(int frequencyHz);
+
+class Sound {
+ public:
+  explicit Sound(Host& host) : host_(host) {}
+
+  // Raises 5 for a negative or too long duration or a frequency of 1..36 or below 0.
+  void playTone(int frequencyHz, double durationTicks);
+  // "L" n, "O" n and the note letters, in either case; anything else raises 5.
+  void playTune(std::string_view tune);
+  // The short beep of the line input and of a full keyboard buffer; never waits.
+  void beep();
+  // Stops any sound and restores the music defaults.
+  void reset();
+
+  // When the queued sound ends, in host seconds (now or earlier when silent).
+  double soundEndSeconds() const { return endSeconds_; }
+
+ private:
+  void waitWhilePlaying();
+  void queueNote(double frequencyHz, int periods);
+
+  Host& host_;
+  double endSeconds_ = 0;
+  int noteLength_ = 4;
+  int octave_ = 4;
+  int tempo_ = 120;
+};
+
+}  // namespace pixboard

@@ -1,0 +1,65 @@
+// A fresh temporary folder that is the current directory for as long as the object lives.
+#include "tests/support/temp_directory.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace pixboard::testing {
+
+std::filesystem::path assetDirectory() {
+  const char* assets = std::getenv("PIXBOARD_ASSETS");
+  if (assets == nullptr) {
+    throw std::runtime_error("PIXBOARD_ASSETS is not set");
+  }
+  return assets;
+}
+
+TempDirectory::TempDirectory() : previous_(std::filesystem::current_path()) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "pixboard-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("cannot make a temporary folder");
+  }
+  path_ = pattern;
+  std::filesystem::current_path(path_);
+}
+
+TempDirectory::~TempDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TempDirectory::writeFile(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) {
+    throw std::runtime_error("cannot write " + name);
+  }
+}
+
+std::string TempDirectory::readFile(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  if (!in) {
+    throw std::runtime_error("cannot read " + name);
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool TempDirectory::exists(const std::string& name) const {
+  return std::filesystem::exists(path_ / name);
+}
+
+void TempDirectory::installSpriteFiles() const {
+  for (const char* name : {"PIXBOARD.ICO", "PIXBOARD.PRG"}) {
+    std::filesystem::copy_file(assetDirectory() / name, path_ / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+}  // namespace pixboard::testing

@@ -1,0 +1,32 @@
+// A fresh temporary folder that is the current directory for as long as the object lives.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace pixboard::testing {
+
+class TempDirectory {
+ public:
+  TempDirectory();
+  ~TempDirectory();
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Writes a file (in the folder, unless the name is absolute) with exactly these bytes.
+  void writeFile(const std::string& name, const std::string& bytes) const;
+  std::string readFile(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  // Copies the shipped PIXBOARD.ICO and PIXBOARD.PRG into the folder.
+  void installSpriteFiles() const;
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+// The folder of the shipped asset files.
+std::filesystem::path assetDirectory();
+
+}  // namespace pixboard::testing
