@@ -15,10 +15,11 @@ struct Program {
   Services& services;
   EditorState state;
   ImageArrays images;
-  // How many words each sprite file gave before it ended or failed; a sprite that did not
-  // load completely is replaced by the built-in copy when it is put.
-  int cursorSpriteWordsRead = 0;
-  int logoSpriteWordsRead = 0;
+  // Whether each sprite array holds a block read completely from its file that can be put
+  // wherever the program puts it. The redraw puts the built-in copy in place of one that does
+  // not, so that a missing or broken sprite file is reported once and never again.
+  bool cursorSpriteUsable = false;
+  bool logoSpriteUsable = false;
   // Set while a file dialog holds its capture of the picture in the snapshot, so that the
   // trap keeps that capture instead of taking the dialog's screen.
   bool dialogCaptureHeld = false;

@@ -17,6 +17,9 @@ int imageBlockWords(int width, int height);
 // screen; then nothing is written.
 void captureImage(const Screen& screen, Point corner1, Point corner2, std::span<std::int16_t> array);
 
+// Whether the block held by the array can be put with its top-left corner at the point.
+bool canPutImage(Point topLeft, std::span<const std::int16_t> array);
+
 // Raises 5 unless the block held by the array can be put with its top-left corner at the
 // point: a width or height of 0 or less, a corner off the screen, or a header that claims more
 // words than the array holds.
