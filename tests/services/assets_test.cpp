@@ -1,11 +1,18 @@
-// The glyph set and the shipped sprites: distinct legible glyphs, sprites that fit and show.
+// The glyph set and the shipped sprites: distinct glyphs, and sprites that match their art, fit on
+// the screen where the editor puts them and show on any colour.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <map>
+#include <span>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "assets/builtin_sprites.hpp"
 #include "assets/glyphs.hpp"
+#include "tests/support/temp_directory.hpp"
 
 namespace pixboard {
 namespace {
@@ -48,6 +55,121 @@ TEST(GlyphsTest, RowsPackLeftmostPixelInBitSeven) {
   EXPECT_EQ(glyph[3], 0x10);
   EXPECT_EQ(glyph[10], 0x10);
   EXPECT_EQ(glyph[11], 0x00);
+}
+
+std::string readAssetFile(const std::string& name) {
+  std::ifstream in(testing::assetDirectory() / name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The text of one integer as the program writes it: a sign, the digits, a space.
+std::string integerText(std::int16_t value) {
+  const int magnitude = value < 0 ? -int{value} : int{value};
+  return (value < 0 ? "-" : " ") + std::to_string(magnitude) + " ";
+}
+
+// The colour of pixel (x, y) of a block. Each pixel row holds four plane rows (plane 0 first) of
+// ceil(width / 8) bytes, bit 7 leftmost; the bytes follow the two header words, low half first.
+int pixelColour(std::span<const std::int16_t> block, int x, int y) {
+  const int bytesPerPlaneRow = (block[0] + 7) / 8;
+  int colour = 0;
+  for (int plane = 0; plane < 4; ++plane) {
+    const int byteIndex = (4 * y + plane) * bytesPerPlaneRow + x / 8;
+    const auto word = static_cast<std::uint16_t>(block[2 + byteIndex / 2]);
+    const int byte = byteIndex % 2 == 0 ? word & 0xFF : word >> 8;
+    if (byte & (0x80 >> (x % 8))) {
+      colour |= 1 << plane;
+    }
+  }
+  return colour;
+}
+
+// Sprite art: one character per pixel, a hex digit or '.' for colour 0; '#' lines are comments.
+std::vector<std::string> readArt(const std::string& name) {
+  std::istringstream in(readAssetFile("sprites/" + name));
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] != '#') {
+      rows.push_back(line);
+    }
+  }
+  return rows;
+}
+
+struct ShippedSprite {
+  const char* fileName;
+  const char* artName;
+  std::span<const std::int16_t> (*builtin)();
+  std::size_t wordCount;
+  int putX;  // the far corner must stay on the screen when put here
+  int putY;
+};
+
+const ShippedSprite shippedSprites[] = {
+    {"PIXBOARD.ICO", "cursor.txt", builtinCursorSprite, 236, 421, 301},
+    {"PIXBOARD.PRG", "logo.txt", builtinLogoSprite, 501, 500, 300},
+};
+
+TEST(SpritesTest, FilesAreTheIntegersOfTheBuiltinCopiesAsTheProgramWritesThem) {
+  for (const ShippedSprite& sprite : shippedSprites) {
+    const std::span<const std::int16_t> builtin = sprite.builtin();
+    ASSERT_EQ(builtin.size(), sprite.wordCount) << sprite.fileName;
+    std::string expected;
+    for (std::int16_t word : builtin) {
+      expected += integerText(word);
+    }
+    EXPECT_EQ(readAssetFile(sprite.fileName), expected) << sprite.fileName;
+  }
+}
+
+TEST(SpritesTest, BlocksFitTheirArraysAndTheScreenWhereTheyArePut) {
+  for (const ShippedSprite& sprite : shippedSprites) {
+    const std::span<const std::int16_t> block = sprite.builtin();
+    const int width = block[0];
+    const int height = block[1];
+    ASSERT_GT(width, 0) << sprite.fileName;
+    ASSERT_GT(height, 0) << sprite.fileName;
+    const std::size_t wordsUsed = 2 + 2 * static_cast<std::size_t>((width + 7) / 8) * height;
+    EXPECT_LE(wordsUsed, sprite.wordCount) << sprite.fileName;
+    EXPECT_LE(sprite.putX + width - 1, 639) << sprite.fileName;
+    EXPECT_LE(sprite.putY + height - 1, 349) << sprite.fileName;
+  }
+}
+
+TEST(SpritesTest, BlocksShowTheirArt) {
+  for (const ShippedSprite& sprite : shippedSprites) {
+    const std::span<const std::int16_t> block = sprite.builtin();
+    const std::vector<std::string> art = readArt(sprite.artName);
+    ASSERT_EQ(block[1], static_cast<int>(art.size())) << sprite.fileName;
+    for (int y = 0; y < block[1]; ++y) {
+      ASSERT_EQ(block[0], static_cast<int>(art[y].size())) << sprite.fileName << " row " << y;
+      std::string decoded;
+      for (int x = 0; x < block[0]; ++x) {
+        decoded += "0123456789ABCDEF"[pixelColour(block, x, y)];
+        if (decoded.back() == '0') {
+          decoded.back() = '.';
+        }
+      }
+      EXPECT_EQ(decoded, art[y]) << sprite.fileName << " row " << y;
+    }
+  }
+}
+
+TEST(SpritesTest, CursorStaysInsideTheCellAndInvertsWhatItCovers) {
+  // Inside the 9x9 interior the cursor never touches a grid line; colour 15 inverts every colour,
+  // so the cursor shows whatever colour the cell is painted.
+  const std::span<const std::int16_t> cursor = builtinCursorSprite();
+  EXPECT_LE(cursor[0], 9);
+  EXPECT_LE(cursor[1], 9);
+  int whitePixels = 0;
+  for (int y = 0; y < cursor[1]; ++y) {
+    for (int x = 0; x < cursor[0]; ++x) {
+      whitePixels += pixelColour(cursor, x, y) == 15 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(whitePixels, 0);
 }
 
 }  // namespace
