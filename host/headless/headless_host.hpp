@@ -12,16 +12,17 @@
 namespace pixboard {
 
 struct HeadlessOptions {
-  std::string keyScript;                             // the script's text
-  double gapSeconds = 0.1;                           // between consecutive keys
+  std::string keyScript;                            // the script's text
+  double gapSeconds = 0.1;                          // between consecutive keys
   std::int32_t clockStartHundredths = 12 * 360000;  // time of day at the start: 12:00:00.00
-  std::string screenshotPath;                        // written at the end of the run, if set
-  std::string wavPath;                               // the speaker's output, if set
-  bool display = true;                               // false: the machine has no display
+  std::string screenshotPath;                       // written at the end of the run, if set
+  std::string wavPath;                              // the speaker's output, if set
+  bool display = true;                              // false: the machine has no display
 };
 
 class HeadlessHost : public Host {
  public:
+  // Throws std::invalid_argument for a malformed key script.
   explicit HeadlessHost(HeadlessOptions options);
 
   double nowSeconds() override { return now_; }
@@ -33,21 +34,27 @@ class HeadlessHost : public Host {
   void scheduleTone(const Tone& tone) override;
   void silenceFrom(double seconds) override;
 
-  // Writes the end-of-run screenshot and recording asked for in the options.
+  // Writes the end-of-run screenshot and recording asked for in the options. Throws
+  // std::runtime_error when a file cannot be written.
   void finish();
   // The speaker's timeline as it sounded, cuts applied.
   const std::vector<Tone>& tones() const { return tones_; }
   // Keys of the script not yet typed.
   std::size_t keysLeft() const;
+  // The moment the script runs out: one second after its last key (or after the start).
+  double runOutSeconds() const { return runOutSeconds_; }
 
  private:
   void deliverDueEvents();
+  void deliver(const ScriptEvent& event);
+  [[noreturn]] void endSession();
 
   HeadlessOptions options_;
   std::vector<ScriptEvent> events_;
   std::size_t nextEvent_ = 0;
-  double lastKeySeconds_ = 0;
+  double runOutSeconds_ = 1;
   double now_ = 0;
+  bool ended_ = false;
   const Framebuffer* framebuffer_ = nullptr;
   KeySink* keys_ = nullptr;
   std::vector<Tone> tones_;

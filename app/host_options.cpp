@@ -1,0 +1,125 @@
+// The command line: parses the options of the window and of the headless run.
+#include "app/host_options.hpp"
+
+#include <charconv>
+#include <stdexcept>
+#include <string>
+
+namespace pixboard {
+namespace {
+
+constexpr int maximumScale = 16;
+constexpr int maximumGapMilliseconds = 3600 * 1000;
+
+[[noreturn]] void bad(const std::string& message) {
+  throw std::invalid_argument(message);
+}
+
+bool parseWhole(std::string_view text, int& value) {
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  return !text.empty() && text.front() != '-' && text.front() != '+' && error == std::errc() &&
+         stop == end;
+}
+
+// Exactly `digits` decimal digits at `position`, no more than `limit`.
+bool readField(std::string_view text, std::size_t position, std::size_t digits, int limit,
+               int& value) {
+  if (position + digits > text.size()) {
+    return false;
+  }
+  const std::string_view field = text.substr(position, digits);
+  for (char c : field) {
+    if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  return parseWhole(field, value) && value <= limit;
+}
+
+// HH:MM:SS or HH:MM:SS.cc
+std::int32_t parseClock(std::string_view text) {
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+  int hundredths = 0;
+  const bool fits = (text.size() == 8 || (text.size() == 11 && text[8] == '.')) && text[2] == ':' &&
+                    text[5] == ':' && readField(text, 0, 2, 23, hours) &&
+                    readField(text, 3, 2, 59, minutes) && readField(text, 6, 2, 59, seconds) &&
+                    (text.size() == 8 || readField(text, 9, 2, 99, hundredths));
+  if (!fits) {
+    bad("--clock wants HH:MM:SS or HH:MM:SS.cc, not '" + std::string(text) + "'");
+  }
+  return ((hours * 60 + minutes) * 60 + seconds) * 100 + hundredths;
+}
+
+int parseBounded(std::string_view option, std::string_view text, int lowest, int highest) {
+  int value = 0;
+  if (!parseWhole(text, value) || value < lowest || value > highest) {
+    bad(std::string(option) + " wants a whole number from " + std::to_string(lowest) + " to " +
+        std::to_string(highest) + ", not '" + std::string(text) + "'");
+  }
+  return value;
+}
+
+}  // namespace
+
+HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
+  HostOptions options;
+  bool windowOption = false;
+  bool headlessOption = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view option = arguments[i];
+    auto value = [&]() -> std::string_view {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty() ||
+          arguments[i + 1].starts_with("--")) {
+        bad(std::string(option) + " wants a value");
+      }
+      return arguments[++i];
+    };
+    if (option == "--headless") {
+      options.headless = true;
+    } else if (option == "--scale") {
+      options.scale = parseBounded(option, value(), 1, maximumScale);
+      windowOption = true;
+    } else if (option == "--fullscreen") {
+      options.fullscreen = true;
+      windowOption = true;
+    } else if (option == "--mute") {
+      options.mute = true;
+      windowOption = true;
+    } else if (option == "--keys") {
+      options.keysPath = value();
+      headlessOption = true;
+    } else if (option == "--screenshot") {
+      options.screenshotPath = value();
+      headlessOption = true;
+    } else if (option == "--wav") {
+      options.wavPath = value();
+      headlessOption = true;
+    } else if (option == "--clock") {
+      options.clockStartHundredths = parseClock(value());
+      headlessOption = true;
+    } else if (option == "--gap") {
+      options.gapMilliseconds = parseBounded(option, value(), 0, maximumGapMilliseconds);
+      headlessOption = true;
+    } else {
+      bad("unknown option '" + std::string(option) + "'");
+    }
+  }
+  if (headlessOption && !options.headless) {
+    bad("--keys, --screenshot, --wav, --clock and --gap need --headless");
+  }
+  if (windowOption && options.headless) {
+    bad("--scale, --fullscreen and --mute are options of the window, not of --headless");
+  }
+  return options;
+}
+
+std::string_view hostUsage() {
+  return "usage: pixboard [--scale N] [--fullscreen] [--mute]\n"
+         "       pixboard --headless [--keys FILE|-] [--screenshot OUT.png] [--wav OUT.wav]\n"
+         "                           [--clock HH:MM:SS[.cc]] [--gap MS]\n";
+}
+
+}  // namespace pixboard

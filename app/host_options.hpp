@@ -1,0 +1,34 @@
+// The command line: which host runs the program and how. The program itself takes no options.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace pixboard {
+
+struct HostOptions {
+  bool headless = false;
+  // The window.
+  int scale = 2;
+  bool fullscreen = false;
+  bool mute = false;
+  // The headless run.
+  std::string keysPath;  // "" for no keys, "-" for standard input
+  std::string screenshotPath;
+  std::string wavPath;
+  std::int32_t clockStartHundredths = 12 * 360000;
+  int gapMilliseconds = 100;
+
+  friend bool operator==(const HostOptions&, const HostOptions&) = default;
+};
+
+// Reads the arguments after the program's name. Throws std::invalid_argument with a message for
+// an unknown option, a missing or bad value, or an option of the other host.
+HostOptions parseHostOptions(std::span<const std::string_view> arguments);
+
+// The usage lines shown with a bad option.
+std::string_view hostUsage();
+
+}  // namespace pixboard

@@ -1,0 +1,105 @@
+// The program's entry: picks the host the options ask for, runs the program on it and turns the
+// way it ended into the exit status.
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/host_options.hpp"
+#include "app/run_program.hpp"
+#include "editor/program.hpp"
+#include "host/headless/headless_host.hpp"
+#include "host/sdl/sdl_host.hpp"
+#include "services/services.hpp"
+
+namespace pixboard {
+namespace {
+
+int badOption(std::string_view message) {
+  std::cerr << "pixboard: " << message << '\n';
+  return exitBadOption;
+}
+
+// Runs one session on the host and adds a hint when it could not find a display.
+int runOn(Host& host) {
+  Services services(host);
+  Program program(services);
+  const int status = runProgram(program);
+  if (status == exitUntrappedError && !services.screen.inGraphicsMode()) {
+    std::cerr << "pixboard: no display found; set DISPLAY or run with --headless\n";
+  }
+  return status;
+}
+
+bool readKeyScript(const std::string& path, std::string& script) {
+  if (path.empty()) {
+    return true;
+  }
+  std::ostringstream text;
+  if (path == "-") {
+    text << std::cin.rdbuf();
+    script = text.str();
+    return !std::cin.bad();
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    return false;
+  }
+  text << file.rdbuf();
+  script = text.str();
+  return !file.bad();
+}
+
+int runHeadless(const HostOptions& options) {
+  HeadlessOptions headless;
+  if (!readKeyScript(options.keysPath, headless.keyScript)) {
+    return badOption("cannot read the key script " + options.keysPath);
+  }
+  headless.gapSeconds = options.gapMilliseconds / 1000.0;
+  headless.clockStartHundredths = options.clockStartHundredths;
+  headless.screenshotPath = options.screenshotPath;
+  headless.wavPath = options.wavPath;
+  std::unique_ptr<HeadlessHost> host;
+  try {
+    host = std::make_unique<HeadlessHost>(std::move(headless));
+  } catch (const std::invalid_argument& error) {
+    return badOption(error.what());
+  }
+  // A screenshot or recording that cannot be written is a bad output option.
+  try {
+    const int status = runOn(*host);
+    host->finish();
+    return status;
+  } catch (const std::runtime_error& error) {
+    return badOption(error.what());
+  }
+}
+
+int runWindowed(const HostOptions& options) {
+  SdlOptions sdl;
+  sdl.scale = options.scale;
+  sdl.fullscreen = options.fullscreen;
+  sdl.mute = options.mute;
+  SdlHost host(sdl);
+  return runOn(host);
+}
+
+}  // namespace
+}  // namespace pixboard
+
+int main(int argc, char** argv) {
+  using namespace pixboard;
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  HostOptions options;
+  try {
+    options = parseHostOptions(arguments);
+  } catch (const std::invalid_argument& error) {
+    std::cerr << "pixboard: " << error.what() << '\n' << hostUsage();
+    return exitBadOption;
+  }
+  return options.headless ? runHeadless(options) : runWindowed(options);
+}

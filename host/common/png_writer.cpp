@@ -1,0 +1,68 @@
+// Writes the framebuffer as an 8-bit RGB PNG through libpng, colour numbers turned into the
+// palette's exact values.
+#include "host/common/png_writer.hpp"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace pixboard {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+[[noreturn]] void failed(const std::string& path) {
+  throw std::runtime_error("cannot write the screenshot " + path);
+}
+
+std::vector<png_byte> rgbRows(const Framebuffer& framebuffer) {
+  std::vector<png_byte> rgb(static_cast<std::size_t>(screenWidth) * screenHeight * 3);
+  for (std::size_t i = 0; i < framebuffer.pixels.size(); ++i) {
+    const std::uint32_t colour = paletteRgb[framebuffer.pixels[i] & 15];
+    rgb[i * 3] = static_cast<png_byte>(colour >> 16);
+    rgb[i * 3 + 1] = static_cast<png_byte>(colour >> 8);
+    rgb[i * 3 + 2] = static_cast<png_byte>(colour);
+  }
+  return rgb;
+}
+
+}  // namespace
+
+void writeScreenshotPng(const Framebuffer& framebuffer, const std::string& path) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    failed(path);
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    failed(path);
+  }
+  std::vector<png_byte> rgb = rgbRows(framebuffer);
+  std::vector<png_bytep> rows(screenHeight);
+  for (int y = 0; y < screenHeight; ++y) {
+    rows[y] = rgb.data() + static_cast<std::size_t>(y) * screenWidth * 3;
+  }
+  // libpng reports its errors by jumping back here; nothing with a destructor lives between.
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    failed(path);
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, screenWidth, screenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(file.get()) != 0) {
+    failed(path);
+  }
+}
+
+}  // namespace pixboard

@@ -1,0 +1,164 @@
+// The SDL host: presents the framebuffer when it changed, sleeps in SDL's event wait until the
+// program's deadline or the next event, and turns key presses into PC key events.
+#include "host/sdl/sdl_host.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "host/sdl/sdl_audio.hpp"
+#include "host/sdl/sdl_display.hpp"
+#include "host/sdl/sdl_keys.hpp"
+
+namespace pixboard {
+
+struct SdlHost::Devices {
+  SdlDisplay display;
+  SdlAudio audio;
+
+  void handle(const SDL_Event& event, KeySink* keys);
+  void handleKeyDown(const SDL_KeyboardEvent& event, KeySink* keys);
+};
+
+SdlHost::SdlHost(SdlOptions options)
+    : options_(options),
+      start_(std::chrono::steady_clock::now()),
+      devices_(std::make_unique<Devices>()) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_Init(0);
+  if (!options_.mute) {
+    devices_->audio.open(nowSeconds());
+  }
+}
+
+SdlHost::~SdlHost() {
+  devices_->audio.close();
+  devices_->display.close();
+  SDL_Quit();
+}
+
+double SdlHost::nowSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+std::int32_t SdlHost::timeOfDayHundredths() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto sinceSecond = now - system_clock::from_time_t(seconds);
+  const auto hundredths =
+      std::clamp<std::int64_t>(duration_cast<milliseconds>(sinceSecond).count() / 10, 0, 99);
+  return ((local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59)) * 100 +
+         static_cast<std::int32_t>(hundredths);
+}
+
+void SdlHost::attach(const Framebuffer& framebuffer, KeySink& keys) {
+  framebuffer_ = &framebuffer;
+  keys_ = &keys;
+}
+
+bool SdlHost::openDisplay() {
+  if (devices_->display.isOpen()) {
+    return true;
+  }
+  if (!devices_->display.open(options_.scale, options_.fullscreen)) {
+    return false;
+  }
+  present();
+  return true;
+}
+
+void SdlHost::closeDisplay() {
+  devices_->display.close();
+}
+
+void SdlHost::present() {
+  if (framebuffer_ != nullptr) {
+    devices_->display.presentIfNeeded(*framebuffer_);
+  }
+}
+
+void SdlHost::pump(double deadlineSeconds) {
+  present();
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    devices_->handle(event, keys_);
+  }
+  const double remaining = deadlineSeconds - nowSeconds();
+  if (remaining > 0) {
+    present();
+    int got = 0;
+    if (deadlineSeconds == noDeadline) {
+      got = SDL_WaitEvent(&event);
+    } else {
+      got = SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(remaining * 1000.0)));
+    }
+    if (got != 0) {
+      devices_->handle(event, keys_);
+      while (SDL_PollEvent(&event) != 0) {
+        devices_->handle(event, keys_);
+      }
+    }
+  }
+  present();
+}
+
+void SdlHost::Devices::handle(const SDL_Event& event, KeySink* keys) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw SessionEnd{0};
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        throw SessionEnd{0};
+      }
+      display.invalidate();
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      display.texturesLost();
+      break;
+    case SDL_KEYDOWN:
+      handleKeyDown(event.key, keys);
+      break;
+    case SDL_TEXTINPUT:
+      // Ctrl and Alt combinations arrive as key presses; text typed with them is not the key.
+      if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) == 0 && keys != nullptr) {
+        for (KeyEvent key : keysForText(event.text.text)) {
+          keys->keyTyped(key);
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::Devices::handleKeyDown(const SDL_KeyboardEvent& event, KeySink* keys) {
+  const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
+  const bool enter = event.keysym.scancode == SDL_SCANCODE_RETURN ||
+                     event.keysym.scancode == SDL_SCANCODE_KP_ENTER;
+  if (alt && enter) {
+    if (event.repeat == 0 && display.isOpen()) {
+      display.toggleFullscreen();
+    }
+    return;
+  }
+  if (keys == nullptr) {
+    return;
+  }
+  if (auto key = keyForKeyDown(event.keysym)) {
+    keys->keyTyped(*key);
+  }
+}
+
+void SdlHost::scheduleTone(const Tone& tone) {
+  devices_->audio.schedule(tone);
+}
+
+void SdlHost::silenceFrom(double seconds) {
+  devices_->audio.silenceFrom(seconds);
+}
+
+}  // namespace pixboard

@@ -1,0 +1,47 @@
+// The host on a real machine through SDL2: a window, the keyboard, the speaker and the clocks.
+// SDL's own types stay inside host/sdl: the program's entry sees only this header.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "host/host.hpp"
+
+namespace pixboard {
+
+struct SdlOptions {
+  int scale = 2;  // the window is scale times 640x480
+  bool fullscreen = false;
+  bool mute = false;  // no audio device; the timeline still runs on the clock
+};
+
+class SdlHost : public Host {
+ public:
+  explicit SdlHost(SdlOptions options);
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  double nowSeconds() override;
+  std::int32_t timeOfDayHundredths() override;
+  void pump(double deadlineSeconds) override;
+  void attach(const Framebuffer& framebuffer, KeySink& keys) override;
+  bool openDisplay() override;
+  void closeDisplay() override;
+  void scheduleTone(const Tone& tone) override;
+  void silenceFrom(double seconds) override;
+
+ private:
+  struct Devices;
+
+  void present();
+
+  SdlOptions options_;
+  std::chrono::steady_clock::time_point start_;
+  std::unique_ptr<Devices> devices_;
+  const Framebuffer* framebuffer_ = nullptr;
+  KeySink* keys_ = nullptr;
+};
+
+}  // namespace pixboard
