@@ -1,0 +1,110 @@
+// Key scripts: key names, printable characters, and where each key lands on the clock.
+#include "host/headless/key_script.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pixboard {
+namespace {
+
+struct NameCase {
+  const char* name;
+  KeyEvent key;
+};
+
+TEST(KeyForName, NamesTheKeysAsAPcKeyboardReportsThem) {
+  const NameCase cases[] = {
+      {"Enter", {13, 28}},  {"ESC", {27, 1}},      {"tab", {9, 15}},    {"BS", {8, 14}},
+      {"Space", {32, 57}},  {"lt", {'<', 51}},     {"Up", {0, 72}},     {"down", {0, 80}},
+      {"Left", {0, 75}},    {"Right", {0, 77}},    {"Home", {0, 71}},   {"End", {0, 79}},
+      {"PgUp", {0, 73}},    {"PgDn", {0, 81}},     {"Ins", {0, 82}},    {"Del", {0, 83}},
+      {"F1", {0, 59}},      {"f10", {0, 68}},      {"F11", {0, 133}},   {"F12", {0, 134}},
+      {"C-Left", {0, 115}}, {"C-Right", {0, 116}}, {"C-End", {0, 117}}, {"C-PgDn", {0, 118}},
+      {"C-Home", {0, 119}}, {"C-a", {1, 30}},      {"C-Z", {26, 44}},   {"c-m", {13, 50}},
+      {"A-a", {0, 30}},     {"A-q", {0, 16}},      {"a-Z", {0, 44}},
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(keyForName(c.name), c.key) << c.name;
+  }
+}
+
+TEST(KeyForName, RefusesUnknownNames) {
+  for (const char* name : {"", "F0", "F13", "F01", "C-1", "A-", "Enterx", "S-a", "wait"}) {
+    EXPECT_THROW(keyForName(name), std::invalid_argument) << name;
+  }
+}
+
+// The keys of a script and their moments, in milliseconds.
+struct Timed {
+  KeyEvent key;
+  long atMilliseconds;
+  friend bool operator==(const Timed&, const Timed&) = default;
+};
+
+std::vector<Timed> keysOf(const std::string& script, double gapSeconds = 0.1) {
+  std::vector<Timed> keys;
+  for (const ScriptEvent& event : parseKeyScript(script, gapSeconds)) {
+    EXPECT_EQ(event.kind, ScriptEvent::Kind::key);
+    keys.push_back({event.key, std::lround(event.atSeconds * 1000)});
+  }
+  return keys;
+}
+
+TEST(ParseKeyScript, TypesPrintableCharactersWithTheirScanCodes) {
+  const std::vector<Timed> expected = {{{'a', 30}, 100}, {{'B', 48}, 200}, {{' ', 57}, 300},
+                                       {{'1', 2}, 400},  {{'?', 53}, 500}, {{'>', 52}, 600},
+                                       {{'~', 41}, 700}, {{'<', 51}, 800}};
+  EXPECT_EQ(keysOf("aB 1\n?\r\n>~<lt>"), expected);
+}
+
+TEST(ParseKeyScript, LaysKeysOutByGapAndWait) {
+  struct Case {
+    const char* script;
+    std::vector<long> milliseconds;
+  };
+  const Case cases[] = {
+      {"abc", {100, 200, 300}},
+      {"<gap 0>abc", {0, 0, 0}},
+      {"a<gap 0>bc<gap 50>d", {100, 100, 100, 150}},
+      {"a<wait 500>b", {100, 700}},
+      {"<wait 500>a", {600}},
+      {"a<wait 200><WAIT 300>b", {100, 700}},
+      {"a<gap 0><wait 40>bc", {100, 140, 140}},
+      {"<Up>  <Down>", {100, 200, 300, 400}},
+  };
+  for (const Case& c : cases) {
+    std::vector<long> milliseconds;
+    for (const Timed& key : keysOf(c.script)) {
+      milliseconds.push_back(key.atMilliseconds);
+    }
+    EXPECT_EQ(milliseconds, c.milliseconds) << c.script;
+  }
+  EXPECT_EQ(keysOf("ab", 0.25).back().atMilliseconds, 500);
+}
+
+TEST(ParseKeyScript, TakesAShotAtTheMomentOfTheNextKeyBeforeIt) {
+  const auto events = parseKeyScript("a<shot one.png><wait 300>b<shot Two Words.PNG>", 0.1);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[1].kind, ScriptEvent::Kind::screenshot);
+  EXPECT_EQ(events[1].screenshotPath, "one.png");
+  EXPECT_DOUBLE_EQ(events[1].atSeconds, 0.5);
+  EXPECT_EQ(events[2].key, (KeyEvent{'b', 48}));
+  EXPECT_DOUBLE_EQ(events[2].atSeconds, 0.5);
+  // After the last key: where a next key would have come.
+  EXPECT_EQ(events[3].screenshotPath, "Two Words.PNG");
+  EXPECT_DOUBLE_EQ(events[3].atSeconds, 0.6);
+}
+
+TEST(ParseKeyScript, RefusesMalformedScripts) {
+  for (const char* script : {"<Enter", "a<>", "<Bogus>", "<wait>", "<wait -5>", "<wait 1.5>",
+                             "<gap x>", "<shot>", "<shot   >", "a\tb", "caf\xc3\xa9"}) {
+    EXPECT_THROW(parseKeyScript(script, 0.1), std::invalid_argument) << script;
+  }
+}
+
+}  // namespace
+}  // namespace pixboard
