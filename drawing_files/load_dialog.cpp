@@ -1,0 +1,67 @@
+// The load dialog: a drawing file named by the user read into the snapshot, which
+// restoreAndRedraw then shows in the preview and the grid.
+#include "drawing_files/load_dialog.hpp"
+
+#include <string>
+
+#include "drawing_files/name_step.hpp"
+#include "services/image_block.hpp"
+
+namespace pixboard {
+namespace {
+
+using namespace drawing_files;
+
+constexpr std::string_view loadPrompt = "                    LOAD FILE-NAME:";
+constexpr std::string_view notFoundText = "                    FILE NOT FIND";
+
+using Drawing = decltype(ImageArrays::snapshot);
+
+// Reads the whole drawing and checks that its block can be shown before anything of it reaches
+// the snapshot: a read that fails part-way or a block that cannot be put leaves the picture
+// as it was when the dialog began.
+void readDrawing(Program& program, const std::string& fileName) {
+  FileChannel& channel = program.services.channel;
+  Drawing drawing{};
+  channel.openFile(fileName, FileMode::input);
+  for (std::int16_t& word : drawing) {
+    word = channel.readInteger();
+  }
+  channel.closeFile();
+  checkImagePut(geometry::captureTopLeft, drawing);
+  program.images.snapshot = drawing;
+}
+
+}  // namespace
+
+Entry loadDialog(Program& program) {
+  Services& services = program.services;
+  captureImage(services.screen, geometry::captureTopLeft, geometry::captureBottomRight,
+               program.images.snapshot);
+  program.dialogCaptureHeld = true;
+
+  std::string& name = program.state.loadName;
+  for (;;) {
+    askDrawingName(program, loadPrompt, name);
+    if (isQuitName(name)) {
+      services.screen.clearScreen();
+      return Entry::restoreAndRedraw;
+    }
+    const std::string fileName = drawingFileName(name);
+    if (!holdsDrawing(services.channel, fileName)) {
+      services.screen.printText(notFoundText, true);
+      services.sound.playTone(toneHz, toneTicks);
+      program.state.keyText = services.keyboard.waitKey();
+      // Takes away the empty file the probe made (or an empty one that was there before).
+      services.files.deleteFile(fileName);
+      continue;
+    }
+    readDrawing(program, fileName);
+    services.screen.printText(okText, true);
+    program.state.keyText = services.keyboard.waitKey();
+    services.screen.clearScreen();
+    return Entry::restoreAndRedraw;
+  }
+}
+
+}  // namespace pixboard

@@ -1,0 +1,45 @@
+// The name step of the save and load dialogs.
+#include "drawing_files/name_step.hpp"
+
+#include "services/files.hpp"
+
+namespace pixboard::drawing_files {
+namespace {
+
+constexpr std::string_view quitLine = "                    QUIK='Q'";
+constexpr std::size_t longestName = 8;
+constexpr std::string_view drawingExtension = ".DRW";
+
+}  // namespace
+
+void askDrawingName(Program& program, std::string_view prompt, std::string& name) {
+  Services& services = program.services;
+  for (;;) {
+    services.screen.clearScreen();
+    // A folder without drawings lists nothing, so that its first drawing can be saved.
+    services.files.listFiles(drawingPattern, NoMatch::listNothing);
+    services.screen.printText(quitLine, true);
+    name = services.lineInput.inputLine(prompt);
+    if (!name.empty() && name.size() <= longestName) {
+      return;
+    }
+    services.sound.playTone(toneHz, beepTicks);
+  }
+}
+
+std::string drawingFileName(std::string_view name) {
+  return std::string(name) + std::string(drawingExtension);
+}
+
+bool holdsDrawing(FileChannel& channel, const std::string& fileName) {
+  channel.openFile(fileName, FileMode::readWrite);
+  const std::uint32_t length = channel.fileLength();
+  channel.closeFile();
+  return length != 0;
+}
+
+bool isQuitName(std::string_view name) {
+  return name == "Q" || name == "q";
+}
+
+}  // namespace pixboard::drawing_files

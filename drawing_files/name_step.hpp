@@ -1,0 +1,36 @@
+// The part the save and load dialogs share: the listing of the drawing files, the name prompt,
+// and the fixed texts and sounds of both dialogs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "editor/program.hpp"
+#include "services/file_channel.hpp"
+
+namespace pixboard::drawing_files {
+
+inline constexpr std::string_view drawingPattern = "*.DRW";
+inline constexpr std::string_view okText = "                    OK!!!";
+inline constexpr int toneHz = 1500;
+// The short beep of a refused name or a question to come (5.15 ms).
+inline constexpr double beepTicks = 0.1;
+// The tone of a missing file (56.64 ms).
+inline constexpr double toneTicks = 1;
+
+// Clears the screen, lists the drawing files, prints the "QUIK='Q'" line and asks for a name
+// with the prompt, into `name`; a name of 0 or more than 8 characters is refused with a beep
+// and the whole screen is shown again.
+void askDrawingName(Program& program, std::string_view prompt, std::string& name);
+
+// The file of a typed base name.
+std::string drawingFileName(std::string_view name);
+
+// The existence probe: opens the file for reading and writing, which creates a missing one
+// empty, and closes it again; true when the file holds anything.
+bool holdsDrawing(FileChannel& channel, const std::string& fileName);
+
+// Whether the typed name is the one that leaves the dialog.
+bool isQuitName(std::string_view name);
+
+}  // namespace pixboard::drawing_files

@@ -1,0 +1,75 @@
+// The save dialog: the picture as captured when the save began, written to a drawing file named
+// by the user, with a question before a non-empty file is replaced.
+#include "drawing_files/save_dialog.hpp"
+
+#include <string>
+
+#include "drawing_files/name_step.hpp"
+#include "services/image_block.hpp"
+
+namespace pixboard {
+namespace {
+
+using namespace drawing_files;
+
+constexpr std::string_view savePrompt = "                    SAVE FILE-NAME:";
+constexpr std::string_view overWriteQuestion = "                    OVER-WRITE? (Y/N)";
+
+enum class Answer { replace, askAgainForName };
+
+// Asks on a new row for every key until it is yes or no.
+Answer askOverWrite(Program& program) {
+  Services& services = program.services;
+  for (;;) {
+    services.screen.printText(overWriteQuestion, true);
+    program.state.keyText = services.keyboard.waitKey();
+    const std::string& key = program.state.keyText;
+    if (key == "Y" || key == "y") {
+      return Answer::replace;
+    }
+    if (key == "N" || key == "n") {
+      return Answer::askAgainForName;
+    }
+  }
+}
+
+void writeDrawing(Program& program, const std::string& fileName) {
+  FileChannel& channel = program.services.channel;
+  channel.openFile(fileName, FileMode::output);
+  for (const std::int16_t word : program.images.snapshot) {
+    channel.writeInteger(word);
+  }
+  channel.closeFile();
+}
+
+}  // namespace
+
+Entry saveDialog(Program& program) {
+  Services& services = program.services;
+  captureImage(services.screen, geometry::captureTopLeft, geometry::captureBottomRight,
+               program.images.snapshot);
+  program.dialogCaptureHeld = true;
+
+  std::string& name = program.state.saveName;
+  for (;;) {
+    askDrawingName(program, savePrompt, name);
+    if (isQuitName(name)) {
+      services.screen.clearScreen();
+      return Entry::restoreAndRedraw;
+    }
+    const std::string fileName = drawingFileName(name);
+    if (holdsDrawing(services.channel, fileName)) {
+      services.sound.playTone(toneHz, beepTicks);
+      if (askOverWrite(program) == Answer::askAgainForName) {
+        continue;
+      }
+    }
+    writeDrawing(program, fileName);
+    services.screen.printText(okText, true);
+    program.state.keyText = services.keyboard.waitKey();
+    services.screen.clearScreen();
+    return Entry::restoreAndRedraw;
+  }
+}
+
+}  // namespace pixboard

@@ -1,0 +1,92 @@
+// The report for an error that reaches no trap (raised before the trap is installed or while it
+// runs): the error's text and place, then a wait for one key before the program ends.
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "error_trap/error_trap.hpp"
+#include "services/error.hpp"
+
+namespace pixboard {
+namespace {
+
+// The program has no line numbers or code addresses of its own to name.
+constexpr int failingLine = 0;
+constexpr unsigned failingSegment = 0;
+constexpr unsigned failingOffset = 0;
+constexpr std::string_view moduleName = "PIXBOARD";
+constexpr std::string_view hitAnyKey = "Hit any key to return to system";
+// Long enough that a key still held from the failing moment does not end the report at once.
+constexpr double pauseSeconds = 0.5;
+
+std::string errorLine(int errorNumber) {
+  char address[16];
+  std::snprintf(address, sizeof address, "%04X:%04X", failingSegment, failingOffset);
+  return std::string(serviceErrorMessage(errorNumber)) + " in line " + std::to_string(failingLine) +
+         " of module " + std::string(moduleName) + " at address " + address;
+}
+
+void pause(Host& host) {
+  const double deadline = host.nowSeconds() + pauseSeconds;
+  while (host.nowSeconds() < deadline) {
+    host.pump(deadline);
+  }
+}
+
+void reportOnScreen(Services& services, const std::string& line) {
+  Screen& screen = services.screen;
+  screen.printText("", true);
+  screen.printText(line, true);
+  screen.printText("", true);
+  screen.printText(hitAnyKey, false);
+  pause(services.host);
+  while (services.keyboard.takeKeyEvent()) {
+  }
+  services.keyboard.waitKeyEvent();
+  screen.printText("", true);
+}
+
+// Reads one key from a terminal in raw mode (no echo, no line editing), restoring the mode after.
+void awaitTerminalKey() {
+  termios saved{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) {
+    return;
+  }
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    char key = 0;
+    [[maybe_unused]] const ssize_t count = read(STDIN_FILENO, &key, 1);
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  }
+}
+
+void reportOnTerminal(Services& services, const std::string& line) {
+  std::cout << '\n' << line << '\n' << '\n' << hitAnyKey << std::flush;
+  pause(services.host);
+  if (isatty(STDIN_FILENO)) {
+    awaitTerminalKey();
+  }
+  std::cout << '\n' << std::flush;
+}
+
+}  // namespace
+
+void reportUntrappedError(Program& program, int errorNumber) {
+  Services& services = program.services;
+  const std::string line = errorLine(errorNumber);
+  services.sound.reset();
+  if (services.screen.inGraphicsMode()) {
+    reportOnScreen(services, line);
+  } else {
+    reportOnTerminal(services, line);
+  }
+}
+
+}  // namespace pixboard

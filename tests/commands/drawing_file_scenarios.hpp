@@ -1,0 +1,172 @@
+// Shared pieces of the scenario tests of the file dialogs and the error trap: a small picture
+// painted by keys, drawing files written as the program writes them, and checks of the picture
+// shown in the preview and the grid.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "services/sound.hpp"
+#include "tests/support/session.hpp"
+#include "tests/support/temp_directory.hpp"
+
+namespace pixboard::testing {
+
+struct PaintedCell {
+  int column;
+  int row;
+  int colour;
+};
+
+// Four cells in colours that use every plane, one of them in the far corner of the grid.
+inline const std::vector<PaintedCell> samplePicture = {
+    {1, 1, 1}, {2, 2, 8}, {3, 3, 15}, {42, 30, 14}};
+
+// Paints samplePicture and leaves the cursor on (41, 29), a blank cell.
+inline const std::string paintSamplePicture =
+    " <PgDn>zzzzzzz <PgDn>zzzzzzz <Up><Up><Up><Left><Left><Left>x <Home>";
+
+// The 401 words of a drawing file: the 43 x 31 block of an empty preview.
+inline std::vector<int> blankDrawingWords() {
+  std::vector<int> words(401, 0);
+  words[0] = 43;
+  words[1] = 31;
+  return words;
+}
+
+// The 401 words of a drawing file showing these cells: pixel (column, row) of the 43 x 31 block
+// is bit 7 - column % 8 of byte 6p + column / 8 of the block row's plane-row p, and block row r
+// starts at word 2 + 12r; the earlier byte of a word is its low half.
+inline std::vector<int> drawingWords(const std::vector<PaintedCell>& cells) {
+  std::vector<int> words = blankDrawingWords();
+  for (const PaintedCell& cell : cells) {
+    for (int plane = 0; plane < 4; ++plane) {
+      if ((cell.colour >> plane & 1) == 0) {
+        continue;
+      }
+      const int byte = 6 * plane + cell.column / 8;
+      int& word = words[2 + 12 * cell.row + byte / 2];
+      const int bit = (0x80 >> (cell.column % 8)) << (8 * (byte % 2));
+      word = static_cast<std::int16_t>(static_cast<std::uint16_t>(word) | bit);
+    }
+  }
+  return words;
+}
+
+// The text of a drawing file as the program writes it: a sign (space or minus), the digits and
+// a space for every word, all on one line.
+inline std::string drawingFileText(const std::vector<int>& words) {
+  std::string text;
+  for (const int word : words) {
+    text += word < 0 ? "-" : " ";
+    text += std::to_string(word < 0 ? -word : word);
+    text += ' ';
+  }
+  return text;
+}
+
+// A folder holding the sprite files, the current directory while it lives.
+class DrawingFolderTest : public ::testing::Test {
+ protected:
+  DrawingFolderTest() { folder.installSpriteFiles(); }
+
+  TempDirectory folder;
+};
+
+// Checks every pixel of the capture rectangle against the cells (all else colour 0), and every
+// cell interior of the grid except the one under the cursor, whose sprite may be shown.
+// Pixels of the capture rectangle outside the cells can be given as cells of column or row 0.
+inline void expectPicture(const Session& session, const std::vector<PaintedCell>& cells) {
+  auto colourOf = [&](int column, int row) {
+    for (const PaintedCell& cell : cells) {
+      if (cell.column == column && cell.row == row) {
+        return cell.colour;
+      }
+    }
+    return 0;
+  };
+  int wrongPreviewPixels = 0;
+  for (int y = 160; y <= 190; ++y) {
+    for (int x = 530; x <= 572; ++x) {
+      wrongPreviewPixels += session.pixel(x, y) != colourOf(x - 530, y - 160);
+    }
+  }
+  EXPECT_EQ(wrongPreviewPixels, 0) << "pixels of the capture rectangle differ";
+  auto cellShows = [&](int column, int row, int colour) {
+    for (int y = 10 * row + 1; y <= 10 * row + 9; ++y) {
+      for (int x = 10 * column + 1; x <= 10 * column + 9; ++x) {
+        if (session.pixel(x, y) != colour) {
+          return false;
+        }
+      }
+    }
+    return true;
+  };
+  const EditorState& state = session.program.state;
+  int wrongCells = 0;
+  for (int row = 1; row <= 30; ++row) {
+    for (int column = 1; column <= 42; ++column) {
+      const bool underCursor = column == state.column && row == state.row;
+      wrongCells += !underCursor && !cellShows(column, row, colourOf(column, row));
+    }
+  }
+  EXPECT_EQ(wrongCells, 0) << "grid cells differ from the picture";
+}
+
+// The tones of the run at this frequency and length in player periods.
+inline int countTones(const Session& session, int frequencyHz, int periods) {
+  int count = 0;
+  for (const Tone& tone : session.host.tones()) {
+    const double lengthPeriods = (tone.endSeconds - tone.startSeconds) / playerPeriodSeconds;
+    if (tone.frequencyHz == soundingFrequencyHz(frequencyHz) &&
+        std::abs(lengthPeriods - periods) < 1e-6) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// The dialogs' short beep (3 periods, 5.15 ms) and the questions' tone (33 periods, 56.64 ms).
+inline int shortBeeps(const Session& session) {
+  return countTones(session, 1500, 3);
+}
+inline int questionTones(const Session& session) {
+  return countTones(session, 1500, 33);
+}
+
+// The names in the current folder, sorted, hidden ones included.
+inline std::vector<std::string> folderNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::ranges::sort(names);
+  return names;
+}
+
+// Text rows as shown, trailing blanks dropped.
+inline std::string rowText(const Session& session, int row) {
+  std::string text = session.textAt(row, 1, 80);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+// The first row that shows the text, 0 if none does.
+inline int rowShowing(const Session& session, const std::string& text) {
+  for (int row = 1; row <= 25; ++row) {
+    if (rowText(session, row).find(text) != std::string::npos) {
+      return row;
+    }
+  }
+  return 0;
+}
+
+}  // namespace pixboard::testing
