@@ -1,7 +1,10 @@
-// Writes the framebuffer as a 640x350 PNG in the exact RGB values of the 16 colours.
+// Writes the framebuffer as a 640x350 PNG in the exact RGB values of the 16 colours, and reads
+// such a picture back.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/host.hpp"
 
@@ -9,5 +12,17 @@ namespace pixboard {
 
 // Throws std::runtime_error when the file cannot be written.
 void writeScreenshotPng(const Framebuffer& framebuffer, const std::string& path);
+
+// A PNG's pixels as 0xRRGGBB, row by row from the top.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+
+  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// Reads any PNG as 8-bit RGB. Throws std::runtime_error when it cannot be read.
+RgbImage readPng(const std::string& path);
 
 }  // namespace pixboard
