@@ -23,24 +23,29 @@ inline constexpr std::uint8_t controlLeft = 115, controlRight = 116, controlEnd 
 inline constexpr std::uint8_t controlPageDown = 118, controlHome = 119;
 }  // namespace scan
 
-// The scan code of a letter key (as Alt+letter reports it), 0 for anything else.
+// The scan code of a letter key in either case (as Alt+letter reports it), 0 for anything else.
 std::uint8_t letterScanCode(char letter);
 
+// Every wait goes through host.pump(), which delivers typed keys to keyTyped(). Keys in the
+// buffer are stored as read: an extended key always has character 0 (the separate cursor
+// block's prefix 224 is folded into it) and keys with neither character nor scan code are gone.
 class Keyboard : public KeySink {
  public:
   static constexpr std::size_t capacity = 15;
 
   Keyboard(Host& host, Sound& sound) : host_(host), sound_(sound) {}
 
-  // "" when no key waits; one character; or character 0 followed by the scan character.
+  // Never waits: "" when no key waits; one character; or character 0 followed by the scan
+  // character.
   std::string readKey();
-  // Waits for a key and returns its character (character 0 for an extended key).
+  // Waits for a key and returns its character (character 0 alone for an extended key).
   std::string waitKey();
 
-  // The raw key, for the line input: waits for one / takes one if any.
+  // The key itself, for the line input: waits for one / takes one if any, without waiting.
   KeyEvent waitKeyEvent();
   std::optional<KeyEvent> takeKeyEvent();
-  // Waits until a key is waiting or the deadline has passed; true when a key waits.
+  // Waits until a key is waiting or the host clock has reached the deadline; true when a key
+  // waits.
   bool waitForKeyUntil(double deadlineSeconds);
   bool keyWaiting() const { return !buffer_.empty(); }
 
@@ -48,6 +53,8 @@ class Keyboard : public KeySink {
   void keyTyped(KeyEvent key) override;
 
  private:
+  KeyEvent takeFront();
+
   Host& host_;
   Sound& sound_;
   std::deque<KeyEvent> buffer_;

@@ -3,6 +3,8 @@
 
 namespace pixboard {
 
-float timerSeconds(Host& host) { return static_cast<float>(host.timeOfDayHundredths()) / 100.0f; }
+float timerSeconds(Host& host) {
+  return static_cast<float>(host.timeOfDayHundredths()) / 100.0f;
+}
 
 }  // namespace pixboard

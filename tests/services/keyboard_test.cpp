@@ -1,0 +1,142 @@
+// The keyboard buffer: the poll and the wait, extended keys, type-ahead, a full buffer, the
+// pacing wait and the letters' scan codes, with keys typed by the headless host's key script.
+#include "services/keyboard.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/headless/headless_host.hpp"
+#include "services/sound.hpp"
+
+namespace pixboard {
+namespace {
+
+using namespace std::string_literals;
+
+// Keys typed by a script, one gap (0.1 s) apart unless the script says otherwise.
+HeadlessOptions scriptOptions(std::string script) {
+  HeadlessOptions options;
+  options.keyScript = std::move(script);
+  return options;
+}
+
+struct KeyboardSession {
+  explicit KeyboardSession(std::string script) : host(scriptOptions(std::move(script))) {
+    host.attach(framebuffer, keyboard);
+  }
+
+  // Lets the clock run to `seconds` with the program busy: typed keys collect in the buffer.
+  void runTo(double seconds) {
+    while (host.nowSeconds() < seconds) {
+      host.pump(seconds);
+    }
+  }
+
+  HeadlessHost host;
+  Framebuffer framebuffer;
+  Sound sound{host};
+  Keyboard keyboard{host, sound};
+};
+
+TEST(Keyboard, ReadKeyNeverWaits) {
+  KeyboardSession session("a");
+  EXPECT_EQ(session.keyboard.readKey(), "");
+  EXPECT_DOUBLE_EQ(session.host.nowSeconds(), 0);
+  session.runTo(0.1);
+  EXPECT_EQ(session.keyboard.readKey(), "a");
+  EXPECT_EQ(session.keyboard.readKey(), "");
+}
+
+TEST(Keyboard, ExtendedKeyReadsAsCodeZeroAndItsScanCharacter) {
+  KeyboardSession session("<Up><F1><PgDn>");
+  session.runTo(1);
+  EXPECT_EQ(session.keyboard.readKey(), "\0H"s);
+  EXPECT_EQ(session.keyboard.readKey(), "\0;"s);
+  EXPECT_EQ(session.keyboard.readKey(), "\0Q"s);
+}
+
+TEST(Keyboard, WaitKeyDropsTheScanCharacterOfAnExtendedKey) {
+  KeyboardSession session("<Up>");
+  EXPECT_EQ(session.keyboard.waitKey(), "\0"s);
+  EXPECT_EQ(session.keyboard.readKey(), "");
+}
+
+TEST(Keyboard, WaitKeyWaitsForTheNextKeyAndTakesAWaitingOneAtOnce) {
+  KeyboardSession session("<wait 400>x<gap 0>yz");
+  EXPECT_EQ(session.keyboard.waitKey(), "x");
+  EXPECT_DOUBLE_EQ(session.host.nowSeconds(), 0.5);
+  EXPECT_EQ(session.keyboard.waitKey(), "y");
+  EXPECT_EQ(session.keyboard.waitKey(), "z");
+  EXPECT_DOUBLE_EQ(session.host.nowSeconds(), 0.5);
+}
+
+TEST(Keyboard, TypedAheadKeysComeInTheOrderTyped) {
+  KeyboardSession session("a<Left>b");
+  session.runTo(1);
+  EXPECT_EQ(session.keyboard.readKey(), "a");
+  EXPECT_EQ(session.keyboard.waitKey(), "\0"s);
+  EXPECT_EQ(session.keyboard.readKey(), "b");
+  EXPECT_EQ(session.keyboard.readKey(), "");
+}
+
+TEST(Keyboard, CursorBlockPrefixIsAnExtendedKeyAndEmptyKeysAreDropped) {
+  KeyboardSession session("");
+  Keyboard& keyboard = session.keyboard;
+  keyboard.keyTyped(KeyEvent{224, 72});
+  keyboard.keyTyped(KeyEvent{0, 0});
+  keyboard.keyTyped(KeyEvent{224, 0});  // Alt+224 typed on the numeric pad: a character
+  keyboard.keyTyped(KeyEvent{13, 28});
+  EXPECT_EQ(keyboard.readKey(), "\0H"s);
+  EXPECT_EQ(keyboard.readKey(), "\xE0");
+  EXPECT_EQ(keyboard.readKey(), "\r");
+  EXPECT_EQ(keyboard.readKey(), "");
+  keyboard.keyTyped(KeyEvent{224, 80});
+  EXPECT_EQ(keyboard.waitKeyEvent(), (KeyEvent{0, 80}));
+}
+
+TEST(Keyboard, KeyFindingTheBufferFullIsDroppedWithABeep) {
+  KeyboardSession session("<gap 0>abcdefghijklmnopq");
+  session.host.pump(0);
+  ASSERT_EQ(session.host.tones().size(), 2u);  // for "p" and "q"
+  EXPECT_DOUBLE_EQ(session.host.tones()[0].frequencyHz, soundingFrequencyHz(800));
+  EXPECT_DOUBLE_EQ(session.host.tones()[1].endSeconds, 6 * playerPeriodSeconds);
+  std::string typed;
+  for (std::string key = session.keyboard.readKey(); !key.empty();
+       key = session.keyboard.readKey()) {
+    typed += key;
+  }
+  EXPECT_EQ(typed, "abcdefghijklmno");
+}
+
+TEST(Keyboard, WaitForKeyUntilEndsAtTheDeadlineOrTheFirstKey) {
+  KeyboardSession session("<wait 400>k");
+  EXPECT_FALSE(session.keyboard.waitForKeyUntil(0.25));
+  EXPECT_DOUBLE_EQ(session.host.nowSeconds(), 0.25);
+  EXPECT_FALSE(session.keyboard.waitForKeyUntil(0.1));  // already past: returns at once
+  EXPECT_DOUBLE_EQ(session.host.nowSeconds(), 0.25);
+  EXPECT_TRUE(session.keyboard.waitForKeyUntil(2));
+  EXPECT_DOUBLE_EQ(session.host.nowSeconds(), 0.5);
+  EXPECT_TRUE(session.keyboard.waitForKeyUntil(3));  // a key waiting: no wait at all
+  EXPECT_DOUBLE_EQ(session.host.nowSeconds(), 0.5);
+  std::optional<KeyEvent> key = session.keyboard.takeKeyEvent();
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(key->character, 'k');
+  EXPECT_EQ(session.keyboard.takeKeyEvent(), std::nullopt);
+}
+
+TEST(Keyboard, LetterScanCodesFollowThePcKeyboard) {
+  const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const int codes[] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                       49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  for (int i = 0; i < 26; ++i) {
+    EXPECT_EQ(letterScanCode(letters[i]), codes[i]) << letters[i];
+    EXPECT_EQ(letterScanCode(static_cast<char>(letters[i] + 32)), codes[i]) << letters[i];
+  }
+  EXPECT_EQ(letterScanCode('1'), 0);
+  EXPECT_EQ(letterScanCode('@'), 0);
+  EXPECT_EQ(letterScanCode('['), 0);
+}
+
+}  // namespace
+}  // namespace pixboard
