@@ -14,8 +14,9 @@ int imageBlockWords(int width, int height);
 
 // Writes the block of the rectangle with these opposite corners (both included) to the start of
 // the array. Raises 5 when the block does not fit in the array or the rectangle leaves the
-// screen; then nothing is written.
-void captureImage(const Screen& screen, Point corner1, Point corner2, std::span<std::int16_t> array);
+// screen or the screen is not in the graphics mode; then nothing is written.
+void captureImage(const Screen& screen, Point corner1, Point corner2,
+                  std::span<std::int16_t> array);
 
 // Whether the block held by the array can be put with its top-left corner at the point.
 bool canPutImage(Point topLeft, std::span<const std::int16_t> array);
@@ -26,7 +27,7 @@ bool canPutImage(Point topLeft, std::span<const std::int16_t> array);
 void checkImagePut(Point topLeft, std::span<const std::int16_t> array);
 
 // Combines the block with the screen at the point by exclusive-or of colour numbers, after
-// the checks of checkImagePut.
+// the checks of checkImagePut; outside the graphics mode raises 5 as well.
 void putImageXor(Screen& screen, Point topLeft, std::span<const std::int16_t> array);
 
 }  // namespace pixboard

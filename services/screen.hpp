@@ -46,11 +46,15 @@ class Screen {
 
   // Text cursor: rows 1..25, columns 1..80 (column 81 after writing in column 80). Raises 5.
   void locateText(int row, int column);
-  void printText(std::string_view text, bool lineBreak);
-  void printNumber(double value, bool lineBreak);
+  // Writes the text as one item at the text cursor (colour 15 on 0), then a line break if asked.
+  void printText(std::string_view text, bool withLineBreak);
+  // Writes the sign (space or minus), the digits and one space as one item.
+  void printNumber(double value, bool withLineBreak);
   int textRow() const { return textRow_; }
   int textColumn() const { return textColumn_; }
 
+  // The drawing services raise 5 outside the graphics mode. Points come in either order and
+  // are clipped to the screen; colours follow colourFromArgument.
   void drawLine(Point first, Point second, int colour);
   void drawBox(Point first, Point second, int colour);
   void fillBox(Point first, Point second, int colour);
@@ -59,7 +63,9 @@ class Screen {
   int getPixel(Point point) const;
 
   // Raw access for the other screen services (image blocks, fill, line input's cursor).
-  static bool onScreen(int x, int y) { return x >= 0 && x < screenWidth && y >= 0 && y < screenHeight; }
+  static bool onScreen(int x, int y) {
+    return x >= 0 && x < screenWidth && y >= 0 && y < screenHeight;
+  }
   std::uint8_t pixelAt(int x, int y) const { return framebuffer_.pixels[y * screenWidth + x]; }
   void writePixel(int x, int y, int colour) {
     framebuffer_.pixels[y * screenWidth + x] = static_cast<std::uint8_t>(colour);

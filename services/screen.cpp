@@ -1,0 +1,176 @@
+// The screen's mode, the argument rules for colours and coordinates, and the drawing services
+// (lines, boxes, filled boxes, single pixels). The text services live in text_output.cpp.
+#include "services/screen.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "services/error.hpp"
+
+namespace pixboard {
+namespace {
+
+constexpr int maximumColour = 15;
+constexpr int defaultDrawingColour = 15;
+
+void requireGraphicsMode(const Screen& screen) {
+  if (!screen.inGraphicsMode()) {
+    raiseError(ErrorNumber::illegalFunctionCall);
+  }
+}
+
+// step * rise / run rounded to the nearest whole number, halves upwards; 0 for a run of 0.
+// The product of two differences of int coordinates needs more than 64 bits.
+std::int64_t roundedShare(std::int64_t step, std::int64_t rise, std::int64_t run) {
+  if (run == 0) {
+    return 0;
+  }
+  const __int128 twice = 2 * static_cast<__int128>(step) * rise + run;
+  const __int128 twiceRun = 2 * static_cast<__int128>(run);
+  __int128 quotient = twice / twiceRun;
+  if (twice % twiceRun != 0 && twice < 0) {
+    --quotient;  // division truncates; the rounding wants the floor
+  }
+  return static_cast<std::int64_t>(quotient);
+}
+
+}  // namespace
+
+int colourFromArgument(int colour) {
+  const int lowByte = colour & 0xFF;
+  return std::min(lowByte, maximumColour);
+}
+
+int coordinateFromReal(double value) {
+  if (!std::isfinite(value)) {
+    return 0;
+  }
+  // nearbyint rounds halves to even in the default rounding mode; fmod is exact, so the low
+  // 16 bits survive even for values far beyond the range of an integer type.
+  double low = std::fmod(std::nearbyint(value), 65536.0);
+  if (low < 0) {
+    low += 65536.0;
+  }
+  const auto bits = static_cast<std::uint16_t>(low);
+  return static_cast<std::int16_t>(bits);
+}
+
+Point pointFromReals(double x, double y) {
+  return {coordinateFromReal(x), coordinateFromReal(y)};
+}
+
+Screen::Screen(Host& host) : host_(host) {}
+
+void Screen::setGraphicsMode() {
+  if (graphicsMode_) {
+    return;
+  }
+  if (!host_.openDisplay()) {
+    raiseError(ErrorNumber::illegalFunctionCall);
+  }
+  graphicsMode_ = true;
+  drawingColour_ = defaultDrawingColour;
+  clearScreen();
+}
+
+void Screen::clearScreen() {
+  framebuffer_.pixels.fill(0);
+  textRow_ = 1;
+  textColumn_ = 1;
+  framebuffer_.touch();
+}
+
+void Screen::hideKeyLine() {
+  if (!keyLegend_) {
+    return;
+  }
+  keyLegend_ = false;
+  const auto rowStart = framebuffer_.pixels.begin() + (textRows - 1) * cellHeight * screenWidth;
+  std::fill(rowStart, framebuffer_.pixels.end(), 0);
+  framebuffer_.touch();
+}
+
+void Screen::resetDrawingState() {
+  drawingColour_ = defaultDrawingColour;
+}
+
+// Walks the line along its longer axis and rounds the other coordinate of each step, so every
+// pixel is exact whatever the ends; only the steps that fall on the screen are visited, so a
+// line from far off the screen costs no more than one across it.
+void Screen::drawLine(Point first, Point second, int colour) {
+  requireGraphicsMode(*this);
+  const auto value = static_cast<std::uint8_t>(colourFromArgument(colour));
+  const std::int64_t dx = std::int64_t{second.x} - first.x;
+  const std::int64_t dy = std::int64_t{second.y} - first.y;
+  const bool alongX = std::abs(dx) >= std::abs(dy);
+  // Always step from the smaller end, so the order of the points never changes the pixels.
+  if ((alongX && dx < 0) || (!alongX && dy < 0)) {
+    std::swap(first, second);
+  }
+  const int start = alongX ? first.x : first.y;
+  const int end = alongX ? second.x : second.y;
+  const int across = alongX ? first.y : first.x;
+  const std::int64_t major = std::abs(alongX ? dx : dy);
+  const std::int64_t minor =
+      alongX ? second.y - std::int64_t{first.y} : second.x - std::int64_t{first.x};
+  const int limit = alongX ? screenWidth - 1 : screenHeight - 1;
+  const int acrossLimit = alongX ? screenHeight - 1 : screenWidth - 1;
+
+  for (std::int64_t step = std::max(start, 0); step <= std::min(end, limit); ++step) {
+    const std::int64_t other = across + roundedShare(step - start, minor, major);
+    if (other < 0 || other > acrossLimit) {
+      continue;
+    }
+    const auto x = static_cast<int>(alongX ? step : other);
+    const auto y = static_cast<int>(alongX ? other : step);
+    framebuffer_.pixels[y * screenWidth + x] = value;
+  }
+  framebuffer_.touch();
+}
+
+void Screen::drawBox(Point first, Point second, int colour) {
+  drawLine({first.x, first.y}, {second.x, first.y}, colour);
+  drawLine({first.x, second.y}, {second.x, second.y}, colour);
+  drawLine({first.x, first.y}, {first.x, second.y}, colour);
+  drawLine({second.x, first.y}, {second.x, second.y}, colour);
+}
+
+void Screen::fillBox(Point first, Point second, int colour) {
+  requireGraphicsMode(*this);
+  const int left = std::min(first.x, second.x);
+  const int right = std::max(first.x, second.x);
+  const int top = std::min(first.y, second.y);
+  const int bottom = std::max(first.y, second.y);
+  if (right < 0 || left >= screenWidth || bottom < 0 || top >= screenHeight) {
+    return;
+  }
+  const int clampedLeft = std::max(left, 0);
+  const int clampedRight = std::min(right, screenWidth - 1);
+  const auto value = static_cast<std::uint8_t>(colourFromArgument(colour));
+  for (int y = std::max(top, 0); y <= std::min(bottom, screenHeight - 1); ++y) {
+    const auto row = framebuffer_.pixels.begin() + y * screenWidth;
+    std::fill(row + clampedLeft, row + clampedRight + 1, value);
+  }
+  framebuffer_.touch();
+}
+
+void Screen::setPixel(Point point, int colour) {
+  requireGraphicsMode(*this);
+  if (!onScreen(point.x, point.y)) {
+    return;
+  }
+  writePixel(point.x, point.y, colourFromArgument(colour));
+  framebuffer_.touch();
+}
+
+int Screen::getPixel(Point point) const {
+  requireGraphicsMode(*this);
+  if (!onScreen(point.x, point.y)) {
+    return -1;
+  }
+  return pixelAt(point.x, point.y);
+}
+
+}  // namespace pixboard
