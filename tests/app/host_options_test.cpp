@@ -1,0 +1,98 @@
+// The command line: what each accepted form sets, and every form that is a bad option.
+#include "app/host_options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace pixboard {
+namespace {
+
+HostOptions parse(std::vector<std::string_view> arguments) {
+  return parseHostOptions(arguments);
+}
+
+TEST(HostOptions, AcceptedFormsSetTheirFields) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::function<void(HostOptions&)> expected;
+  };
+  const Case cases[] = {
+      {{}, [](HostOptions&) {}},
+      {{"--scale", "3", "--fullscreen", "--mute"},
+       [](HostOptions& o) {
+         o.scale = 3;
+         o.fullscreen = true;
+         o.mute = true;
+       }},
+      {{"--headless"}, [](HostOptions& o) { o.headless = true; }},
+      {{"--keys", "-", "--headless", "--gap", "0"},
+       [](HostOptions& o) {
+         o.headless = true;
+         o.keysPath = "-";
+         o.gapMilliseconds = 0;
+       }},
+      {{"--headless", "--keys", "k.txt", "--screenshot", "s.png", "--wav", "w.wav", "--clock",
+        "23:59:58.75", "--gap", "250"},
+       [](HostOptions& o) {
+         o.headless = true;
+         o.keysPath = "k.txt";
+         o.screenshotPath = "s.png";
+         o.wavPath = "w.wav";
+         o.clockStartHundredths = 8639875;
+         o.gapMilliseconds = 250;
+       }},
+      {{"--headless", "--clock", "00:00:00"},
+       [](HostOptions& o) {
+         o.headless = true;
+         o.clockStartHundredths = 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    HostOptions expected;
+    c.expected(expected);
+    EXPECT_EQ(parse(c.arguments), expected) << (c.arguments.empty() ? "" : c.arguments[0]);
+  }
+}
+
+TEST(HostOptions, EverythingElseIsABadOption) {
+  const std::vector<std::vector<std::string_view>> cases = {
+      {"--bogus"},
+      {"file.drw"},
+      {"-h"},
+      {"--scale"},
+      {"--scale", "0"},
+      {"--scale", "x"},
+      {"--scale", "2.5"},
+      {"--scale", "-2"},
+      {"--headless", "--scale", "2"},
+      {"--mute", "--headless"},
+      {"--keys", "k.txt"},
+      {"--gap", "10"},
+      {"--headless", "--keys"},
+      {"--headless", "--keys", ""},
+      {"--headless", "--screenshot", "--wav", "w.wav"},
+      {"--headless", "--gap", "-1"},
+      {"--headless", "--gap", "+5"},
+      {"--headless", "--clock", "24:00:00"},
+      {"--headless", "--clock", "12:60:00"},
+      {"--headless", "--clock", "12:00:60"},
+      {"--headless", "--clock", "12:00"},
+      {"--headless", "--clock", "1:00:00"},
+      {"--headless", "--clock", "12:00:00.5"},
+      {"--headless", "--clock", "12:00:00,50"},
+  };
+  for (const auto& arguments : cases) {
+    std::string shown;
+    for (std::string_view argument : arguments) {
+      shown += std::string(argument) + " ";
+    }
+    EXPECT_THROW(parse(arguments), std::invalid_argument) << shown;
+  }
+}
+
+}  // namespace
+}  // namespace pixboard
