@@ -1,0 +1,59 @@
+// Runs the real program headless with no keys and checks the screenshot of its start-up screen.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "host/common/png_writer.hpp"
+#include "host/host.hpp"
+#include "tests/support/temp_directory.hpp"
+
+namespace pixboard {
+namespace {
+
+int runProgram(const std::string& arguments) {
+  const std::string command = std::string("'") + PIXBOARD_EXE + "' " + arguments + " 2>/dev/null";
+  const int result = std::system(command.c_str());
+  return WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+}
+
+TEST(StartupScreen, HeadlessRunWithoutKeysShowsTheEditingScreen) {
+  testing::TempDirectory directory;
+  directory.installSpriteFiles();
+  ASSERT_EQ(runProgram("--headless --screenshot s.png"), 3);
+
+  const RgbImage image = readPng("s.png");
+  ASSERT_EQ(image.width, screenWidth);
+  ASSERT_EQ(image.height, screenHeight);
+  for (std::uint32_t rgb : image.pixels) {
+    ASSERT_NE(std::find(paletteRgb.begin(), paletteRgb.end(), rgb), paletteRgb.end()) << rgb;
+  }
+  struct Expected {
+    int x, y, colour;
+    const char* what;
+  };
+  const Expected pixels[] = {
+      {200, 310, 10, "bottom grid line"},     {430, 150, 10, "right grid line"},
+      {215, 215, 0, "a cell's interior"},     {550, 265, 1, "swatch fill"},
+      {520, 265, 10, "swatch outline"},       {527, 176, 1, "preview frame, left"},
+      {550, 194, 1, "preview frame, bottom"},
+  };
+  for (const Expected& pixel : pixels) {
+    EXPECT_EQ(image.at(pixel.x, pixel.y), paletteRgb[pixel.colour]) << pixel.what;
+  }
+}
+
+TEST(StartupScreen, BadOptionsAndUnreadableScriptsExitWithStatusTwo) {
+  testing::TempDirectory directory;
+  directory.installSpriteFiles();
+  directory.writeFile("bad.txt", "<Nonsense>");
+  EXPECT_EQ(runProgram("--frobnicate"), 2);
+  EXPECT_EQ(runProgram("--headless --keys missing.txt"), 2);
+  EXPECT_EQ(runProgram("--headless --keys bad.txt"), 2);
+  EXPECT_EQ(runProgram("--headless --screenshot no/such/folder/s.png"), 2);
+}
+
+}  // namespace
+}  // namespace pixboard
