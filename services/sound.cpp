@@ -27,6 +27,7 @@ constexpr int defaultOctave = 4;
 constexpr int minNoteLength = 1, maxNoteLength = 64;
 constexpr int minOctave = 0, maxOctave = 6;
 constexpr int topOctave = 6;
+constexpr int numberBound = 1000000;  // above every setting, far below overflow
 
 // Octave-6 frequencies, C to B in semitones.
 constexpr std::array<int, 12> octaveSixHz = {4186, 4435, 4699, 4978, 5274, 5588,
@@ -51,7 +52,7 @@ std::optional<int> readNumber(std::string_view text, std::size_t& position) {
   }
   int value = 0;
   while (position < text.size() && std::isdigit(static_cast<unsigned char>(text[position]))) {
-    value = std::min(value * 10 + (text[position] - '0'), 1000000);
+    value = std::min(value * 10 + (text[position] - '0'), numberBound);
     ++position;
   }
   return value;
@@ -103,6 +104,7 @@ void Sound::playTone(int frequencyHz, double durationTicks) {
   if (frequencyHz < 0 || (frequencyHz > 0 && frequencyHz < lowestToneHz)) {
     raiseError(ErrorNumber::illegalFunctionCall);
   }
+  // Every fault is raised before the wait, so a refused call neither waits nor queues.
   int units = toneUnits(durationTicks);
   waitWhilePlaying();
   queueNote(soundingFrequencyHz(frequencyHz), periodsForUnits(units));
