@@ -6,13 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "services/error.hpp"
+
 namespace pixboard {
 
 enum class Wildcards { refused, allowed };
 
 struct NormalizedName {
   std::vector<std::string> directories;  // from the host's root, "." and ".." resolved
-  std::string name;                      // the last part, capitalised; may hold wildcards
+  std::string name;                      // the last part, capitalised; may hold wildcards; ""
+                                         // when the name ends in a separator, "." or ".."
   std::string hostPath() const;          // "/dir/dir/NAME"
   std::string hostDirectory() const;     // "/dir/dir"
 };
@@ -23,6 +26,9 @@ struct NormalizedName {
 NormalizedName normalizeFileName(std::string_view name, std::string_view currentDirectory,
                                  Wildcards wildcards);
 
+// The process's current directory as an absolute host path; raises 76 when it is gone.
+std::string currentHostDirectory();
+
 // The listing's view of a host directory: "C:" followed by its path with backslashes.
 std::string dosDirectoryLine(std::string_view hostDirectory);
 
@@ -32,5 +38,10 @@ bool isDosFileName(std::string_view name);
 // DOS wildcard match of an 8.3 name: "*" any run within the base name or the extension, "?"
 // any one character.
 bool matchesPattern(std::string_view pattern, std::string_view name);
+
+// The program's number for a host errno met while working on `name`: ENOENT is 53 when the
+// name's directory exists and 76 when it does not; codes without a number of their own give
+// `otherwise`.
+ErrorNumber hostErrorNumber(int hostError, const NormalizedName& name, ErrorNumber otherwise);
 
 }  // namespace pixboard
