@@ -6,9 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "services/error.hpp"
+#include "services/file_names.hpp"
+
 namespace pixboard {
 
 enum class FileMode { input = 1, output = 2, readWrite = 4 };
+
+inline constexpr std::size_t fileBufferBytes = 512;
 
 class FileChannel {
  public:
@@ -20,8 +25,10 @@ class FileChannel {
   void openFile(std::string_view name, FileMode mode);
   // Writes out what an output file still holds and closes; closing a closed channel does
   // nothing. An output file replaces the file of its name only here, when all of it is written.
+  // When that fails the old file stays as it was, the channel is closed and the error raised.
   void closeFile();
   // Closes after a failure: an output file's new text is thrown away and the old file stays.
+  // Never raises.
   void abandonFile();
   bool isOpen() const { return descriptor_ >= 0; }
   // The host path of the open file ("" when closed).
@@ -29,17 +36,24 @@ class FileChannel {
 
   void writeInteger(std::int16_t value);
   std::int16_t readInteger();
-  // Length in bytes of the open file, counting text still in the buffer.
+  // Length in bytes of the open file, counting text still in the buffer; a file past 4 GiB
+  // counts as 0xFFFFFFFF rather than wrapping round to a small length.
   std::uint32_t fileLength();
 
  private:
-  void flushBuffer();
+  [[noreturn]] void raiseHostError(int hostError, ErrorNumber otherwise) const;
+  // Writes the first `count` bytes of the buffer and drops them; returns 0 or the errno of a
+  // failed write, leaving the bytes not yet written in the buffer.
+  int writeOut(std::size_t count);
   bool fillBuffer();
   int peekByte();
-  void consumeByte();
+  void consumeByte() { ++bufferPosition_; }
+  // Closes the descriptor, throws away an unfinished output file and frees the channel.
+  void release();
 
   int descriptor_ = -1;
   FileMode mode_ = FileMode::input;
+  NormalizedName name_;
   std::string path_;       // the file's own name
   std::string writePath_;  // where an output file's text goes until it is complete
   std::string buffer_;
