@@ -1,0 +1,165 @@
+// The listing's layout on the screen, and deleting by pattern.
+#include "services/files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <regex>
+
+#include "assets/glyphs.hpp"
+#include "host/headless/headless_host.hpp"
+#include "tests/support/temp_directory.hpp"
+
+namespace pixboard {
+namespace {
+
+using testing::TempDirectory;
+
+int errorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ServiceError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+// The text of one screen row read back from the glyphs, trailing blanks dropped; '#' marks a
+// cell that shows no glyph exactly.
+std::string rowText(const Screen& screen, int row) {
+  std::string text;
+  for (int column = 1; column <= textColumns; ++column) {
+    char shown = '#';
+    for (int code = 32; code < 127 && shown == '#'; ++code) {
+      const auto& glyph = glyphFor(static_cast<char>(code));
+      bool same = true;
+      for (int y = 0; y < cellHeight && same; ++y) {
+        for (int x = 0; x < cellWidth && same; ++x) {
+          const bool ink = ((glyph[y] >> (7 - x)) & 1) != 0;
+          same = screen.pixelAt((column - 1) * cellWidth + x, (row - 1) * cellHeight + y) ==
+                 (ink ? 15 : 0);
+        }
+      }
+      shown = same ? static_cast<char>(code) : '#';
+    }
+    text += shown;
+  }
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  FilesTest() {
+    host.attach(screen.framebuffer(), keys);
+    screen.setGraphicsMode();
+  }
+
+  void touchFiles(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      folder.writeFile(name, " 1 ");
+    }
+  }
+  std::string directoryLine() const { return dosDirectoryLine(folder.path().string()); }
+  void expectFreeSpaceLine(int row) const {
+    EXPECT_TRUE(std::regex_match(rowText(screen, row), std::regex(" [0-9]+ Bytes free")))
+        << rowText(screen, row);
+  }
+
+  struct NoKeys : KeySink {
+    void keyTyped(KeyEvent) override {}
+  } keys;
+  TempDirectory folder;
+  HeadlessHost host{HeadlessOptions{}};
+  Screen screen{host};
+  FileChannel channel;
+  Files files{screen, channel};
+};
+
+TEST_F(FilesTest, NoMatchRaisesAfterTheDirectoryLine) {
+  touchFiles({"CAT.PIC"});
+  EXPECT_EQ(errorOf([&] { files.listFiles("*.DRW"); }), 53);
+  EXPECT_EQ(rowText(screen, 1), directoryLine());
+  EXPECT_EQ(rowText(screen, 2), "");
+  EXPECT_EQ(screen.textRow(), 2);
+  EXPECT_EQ(screen.textColumn(), 1);
+}
+
+TEST_F(FilesTest, NoMatchCanListNothingAndGoOn) {
+  files.listFiles("*.DRW", NoMatch::listNothing);
+  EXPECT_EQ(rowText(screen, 1), directoryLine());
+  EXPECT_EQ(rowText(screen, 2), "");
+  expectFreeSpaceLine(3);
+  EXPECT_EQ(screen.textRow(), 4);
+}
+
+TEST_F(FilesTest, FourMatchesFillOneLineAndLeaveAnEmptyOne) {
+  touchFiles({"D.DRW", "ABCDEFGH.DRW", "B.DRW", "C.DRW", "E.PIC"});
+  files.listFiles("*.drw");
+  EXPECT_EQ(rowText(screen, 1), directoryLine());
+  EXPECT_EQ(rowText(screen, 2),
+            "ABCDEFGH.DRW      B       .DRW      C       .DRW      D       .DRW");
+  EXPECT_EQ(rowText(screen, 3), "");
+  expectFreeSpaceLine(4);
+  EXPECT_EQ(screen.textRow(), 5);
+  EXPECT_EQ(screen.textColumn(), 1);
+}
+
+TEST_F(FilesTest, FifthMatchBeginsTheNextLine) {
+  touchFiles({"A.DRW", "B.DRW", "C.DRW", "D.DRW", "E.DRW"});
+  files.listFiles("*.DRW");
+  EXPECT_EQ(rowText(screen, 2),
+            "A       .DRW      B       .DRW      C       .DRW      D       .DRW");
+  EXPECT_EQ(rowText(screen, 3), "E       .DRW");
+  expectFreeSpaceLine(4);
+}
+
+TEST_F(FilesTest, ListsOnlyCapitalisedShortNamesAndMarksFolders) {
+  touchFiles({"NOTES", "lower.drw", "TOOLONGNAME.DRW", ".HIDDEN", "A.DRWX"});
+  std::filesystem::create_directory(folder.path() / "SUB");
+  std::filesystem::create_directory(folder.path() / "SUB" / "INNER.DIR");
+  folder.writeFile("SUB/X.DRW", " 1 ");
+  files.listFiles("*.*");
+  EXPECT_EQ(rowText(screen, 2), "NOTES             SUB         <DIR>");
+
+  screen.clearScreen();
+  files.listFiles("sub\\");  // a folder alone: everything in it
+  EXPECT_EQ(rowText(screen, 1), directoryLine());
+  EXPECT_EQ(rowText(screen, 2), "INNER   .DIR<DIR> X       .DRW");
+}
+
+TEST_F(FilesTest, InvalidPatternRaisesBeforePrinting) {
+  EXPECT_EQ(errorOf([&] { files.listFiles("A,B.DRW"); }), 64);
+  EXPECT_EQ(errorOf([&] { files.deleteFile("A.B.DRW"); }), 64);
+  EXPECT_EQ(rowText(screen, 1), "");
+}
+
+TEST_F(FilesTest, DeleteRemovesEveryMatchingFileOnly) {
+  touchFiles({"A.DRW", "B.DRW", "C.PIC"});
+  std::filesystem::create_directory(folder.path() / "D.DRW");
+  files.deleteFile("*.drw");
+  EXPECT_FALSE(folder.exists("A.DRW"));
+  EXPECT_FALSE(folder.exists("B.DRW"));
+  EXPECT_TRUE(folder.exists("C.PIC"));
+  EXPECT_TRUE(folder.exists("D.DRW"));
+  files.deleteFile("c.pic");
+  EXPECT_FALSE(folder.exists("C.PIC"));
+}
+
+TEST_F(FilesTest, DeleteRefusals) {
+  touchFiles({"OPEN.DRW", "RO.DRW"});
+  std::filesystem::permissions(folder.path() / "RO.DRW", std::filesystem::perms::owner_read);
+  EXPECT_EQ(errorOf([&] { files.deleteFile("NONE.DRW"); }), 53);
+  EXPECT_EQ(errorOf([&] { files.deleteFile("*.XYZ"); }), 53);
+  EXPECT_EQ(errorOf([&] { files.deleteFile("NODIR\\*.DRW"); }), 76);
+  EXPECT_EQ(errorOf([&] { files.deleteFile("RO.DRW"); }), 75);
+  EXPECT_TRUE(folder.exists("RO.DRW"));
+
+  channel.openFile("OPEN.DRW", FileMode::input);
+  EXPECT_EQ(errorOf([&] { files.deleteFile("*.DRW"); }), 55);
+  EXPECT_TRUE(folder.exists("OPEN.DRW"));
+  channel.closeFile();
+}
+
+}  // namespace
+}  // namespace pixboard
