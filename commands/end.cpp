@@ -1,0 +1,16 @@
+// The End command after its question was answered yes: the farewell lines and the last tone.
+// The trampoline then ends the program (files closed, sound stopped, display given back).
+#include "commands/end.hpp"
+
+namespace pixboard {
+
+Entry endCommand(Program& program) {
+  Services& services = program.services;
+  // The question's line break left the text cursor at row 6, column 1.
+  services.screen.printText("Program by: Tamsworth", true);
+  services.screen.printText("Good-Bye~  ^_^", true);
+  services.sound.playTone(1500, 1);
+  return Entry::programEnded;
+}
+
+}  // namespace pixboard

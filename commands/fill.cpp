@@ -1,0 +1,24 @@
+// The Fill command: floods the preview from the cursor's cell with the pen colour, repaints the
+// grid from the preview and switches AUTO off. The snapshot taken first lets Restore undo it.
+#include "commands/fill.hpp"
+
+#include "commands/picture.hpp"
+#include "editor/startup.hpp"
+#include "services/border_fill.hpp"
+#include "services/image_block.hpp"
+
+namespace pixboard {
+
+Entry fillCommand(Program& program) {
+  Screen& screen = program.services.screen;
+  EditorState& state = program.state;
+  captureImage(screen, geometry::captureTopLeft, geometry::captureBottomRight,
+               program.images.snapshot);
+  borderFill(screen, geometry::previewPixel(state.column, state.row), state.penColour);
+  rebuildGridFromPreview(program);
+  state.autoMode = 0;
+  showAutoLabel(program);
+  return Entry::editLoop;
+}
+
+}  // namespace pixboard

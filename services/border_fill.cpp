@@ -1,0 +1,165 @@
+// Flood fill of the screen bounded by a border colour. It works on horizontal runs: one queue
+// entry per run still to be examined, and a row is looked at only within a neighbouring run's
+// columns, so that a fill of the whole screen takes well under a millisecond.
+#include "services/border_fill.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "services/error.hpp"
+
+namespace pixboard {
+namespace {
+
+// A run of row y, columns left .. left + length - 1, whose row y + direction is still to be
+// examined.
+struct PendingSpan {
+  std::int16_t left;
+  std::int16_t y;
+  std::int16_t length;
+  std::int8_t direction;  // -1 up, +1 down
+};
+
+// Runs in one row are separated by at least one border pixel, so no more than half a row's
+// pixels can start one. Every run is queued once, and each may queue two look-back parts, so a
+// fill can never queue more than three entries per possible run (plus the seed's run).
+constexpr int runsPerRow = (screenWidth + 1) / 2;
+constexpr std::size_t queueCapacity = 3 * runsPerRow * screenHeight + 1;
+
+// The first-in, first-out queue of runs, in a store of fixed capacity.
+class SpanQueue {
+ public:
+  void clear() {
+    head_ = 0;
+    count_ = 0;
+  }
+  bool empty() const { return count_ == 0; }
+
+  void push(int left, int right, int y, int direction) {
+    if (count_ == store_.size()) {
+      raiseError(ErrorNumber::outOfMemory);
+    }
+    store_[(head_ + count_) % store_.size()] = {
+        static_cast<std::int16_t>(left), static_cast<std::int16_t>(y),
+        static_cast<std::int16_t>(right - left + 1), static_cast<std::int8_t>(direction)};
+    ++count_;
+  }
+
+  PendingSpan pop() {
+    const PendingSpan span = store_[head_];
+    head_ = (head_ + 1) % store_.size();
+    --count_;
+    return span;
+  }
+
+ private:
+  std::array<PendingSpan, queueCapacity> store_;
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+};
+
+class Filler {
+ public:
+  Filler(Screen& screen, SpanQueue& queue, std::uint8_t paint, std::uint8_t border)
+      : pixels_(screen.framebuffer().pixels.data()),
+        queue_(queue),
+        paint_(paint),
+        border_(border) {}
+
+  void fill(Point seed) {
+    std::uint8_t* line = row(seed.y);
+    int right = seed.x;
+    while (right + 1 < screenWidth && line[right + 1] != border_) {
+      ++right;
+    }
+    int left = seed.x;
+    while (left > 0 && line[left - 1] != border_) {
+      --left;
+    }
+    std::fill(line + left, line + right + 1, paint_);
+    queue_.push(left, right, seed.y, +1);
+    examine(left, right, seed.y, -1);
+    while (!queue_.empty()) {
+      const PendingSpan span = queue_.pop();
+      examine(span.left, span.left + span.length - 1, span.y, span.direction);
+    }
+  }
+
+ private:
+  std::uint8_t* row(int y) const { return pixels_ + y * screenWidth; }
+
+  // Finds, paints and queues the runs of row y + direction that touch columns left .. right.
+  void examine(int parentLeft, int parentRight, int y, int direction) {
+    const int nextY = y + direction;
+    if (nextY < 0 || nextY >= screenHeight) {
+      return;
+    }
+    std::uint8_t* line = row(nextY);
+    int x = parentLeft;
+    while (x <= parentRight) {
+      while (x <= parentRight && line[x] == border_) {
+        ++x;
+      }
+      if (x > parentRight) {
+        return;
+      }
+      // Only the first run can reach left of where it was found; later ones start right after
+      // a border pixel, so the walk to the left stops at once.
+      int left = x;
+      while (left > 0 && line[left - 1] != border_) {
+        --left;
+      }
+      int right = x;
+      while (right + 1 < screenWidth && line[right + 1] != border_) {
+        ++right;
+      }
+      x = right + 1;
+      if (border_ != paint_ && std::all_of(line + left, line + right + 1,
+                                           [this](std::uint8_t c) { return c == paint_; })) {
+        continue;
+      }
+      std::fill(line + left, line + right + 1, paint_);
+      queue_.push(left, right, nextY, direction);
+      // A part sticking out by one pixel lies beside the border pixel that ends the parent run;
+      // only a part sticking out further can touch pixels of row y the parent never covered.
+      if (left <= parentLeft - 2) {
+        queue_.push(left, parentLeft - 2, nextY, -direction);
+      }
+      if (right >= parentRight + 2) {
+        queue_.push(parentRight + 2, right, nextY, -direction);
+      }
+    }
+  }
+
+  std::uint8_t* pixels_;
+  SpanQueue& queue_;
+  std::uint8_t paint_;
+  std::uint8_t border_;
+};
+
+// The queue's store is large, so it lives outside the stack, made once; the program has one
+// thread. A fill that stopped with error 7 may have left entries behind.
+SpanQueue& emptySpanQueue() {
+  static SpanQueue queue;
+  queue.clear();
+  return queue;
+}
+
+}  // namespace
+
+void borderFill(Screen& screen, Point seed, int paintColour, int borderColour) {
+  if (!Screen::onScreen(seed.x, seed.y)) {
+    return;
+  }
+  const auto paint = static_cast<std::uint8_t>(colourFromArgument(paintColour));
+  const auto border = static_cast<std::uint8_t>(
+      borderColour == defaultBorder ? paint : colourFromArgument(borderColour));
+  if (screen.pixelAt(seed.x, seed.y) == border) {
+    return;
+  }
+  Filler(screen, emptySpanQueue(), paint, border).fill(seed);
+  screen.touch();
+}
+
+}  // namespace pixboard

@@ -1,0 +1,210 @@
+// Start-up and the redraw chain: the editing screen as the first pass finds it, and what
+// happens when a sprite file is missing or unusable.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "assets/builtin_sprites.hpp"
+#include "tests/editor/scenario_support.hpp"
+#include "tests/support/session.hpp"
+#include "tests/support/temp_directory.hpp"
+
+namespace pixboard::testing {
+namespace {
+
+// The screen and state at the top of the first pass of the editing loop.
+struct FirstPass {
+  std::vector<std::uint8_t> pixels;
+  EditorState state;
+};
+
+std::optional<FirstPass> runToFirstPass(Session& session) {
+  std::optional<FirstPass> first;
+  session.program.onEditPass = [&](const Program& program) {
+    if (!first) {
+      first = FirstPass{screenPixels(program.services.screen), program.state};
+    }
+  };
+  session.run();
+  return first;
+}
+
+std::string textOf(const std::vector<std::uint8_t>& pixels, int row, int column, int length) {
+  Framebuffer framebuffer;
+  std::copy(pixels.begin(), pixels.end(), framebuffer.pixels.begin());
+  std::string text;
+  for (int i = 0; i < length; ++i) {
+    text += characterAt(framebuffer, row, column + i);
+  }
+  return text;
+}
+
+int pixelOf(const std::vector<std::uint8_t>& pixels, int x, int y) {
+  return pixels[y * screenWidth + x];
+}
+
+int countTones(const HeadlessHost& host, double frequencyHz) {
+  return static_cast<int>(
+      std::count_if(host.tones().begin(), host.tones().end(), [&](const Tone& t) {
+        return t.frequencyHz > frequencyHz - 1 && t.frequencyHz < frequencyHz + 1;
+      }));
+}
+
+TEST(StartupTest, FirstPassFindsTheWholeEditingScreen) {
+  TempDirectory directory;
+  directory.installSpriteFiles();
+  Session session("");
+  const std::optional<FirstPass> first = runToFirstPass(session);
+  ASSERT_TRUE(first);
+  const auto& pixels = first->pixels;
+  const ImageArrays& images = session.program.images;
+
+  // The cursor sprite at (11, 11) and the logo at (500, 300), both put on black.
+  for (int y = 0; y < images.cursorSprite[1]; ++y) {
+    for (int x = 0; x < images.cursorSprite[0]; ++x) {
+      ASSERT_EQ(pixelOf(pixels, 11 + x, 11 + y), blockPixel(images.cursorSprite, x, y));
+    }
+  }
+  for (int y = 0; y < images.logoSprite[1]; ++y) {
+    for (int x = 0; x < images.logoSprite[0]; ++x) {
+      ASSERT_EQ(pixelOf(pixels, 500 + x, 300 + y), blockPixel(images.logoSprite, x, y));
+    }
+  }
+  // The 31 + 43 grid lines in colour 10, every pixel of them.
+  for (int i = 0; i <= 30; ++i) {
+    for (int x = 10; x <= 430; ++x) {
+      ASSERT_EQ(pixelOf(pixels, x, 10 * i + 10), 10) << x << ", " << 10 * i + 10;
+    }
+  }
+  for (int j = 0; j <= 42; ++j) {
+    for (int y = 10; y <= 310; ++y) {
+      ASSERT_EQ(pixelOf(pixels, 10 * j + 10, y), 10) << 10 * j + 10 << ", " << y;
+    }
+  }
+  EXPECT_EQ(pixelOf(pixels, 431, 10), 0);
+  EXPECT_EQ(textOf(pixels, 8, 65, 9), "AUTO: OFF");
+  EXPECT_EQ(textOf(pixels, 7, 65, 9), "HELP: 'H'");
+  EXPECT_EQ(textOf(pixels, 3, 65, 16), "FILE:           ");
+  EXPECT_EQ(textOf(pixels, 16, 64, 11), "   COLOR   ");
+  EXPECT_EQ(textOf(pixels, 11, 65, 10), "   DRAW   ");
+  // The position line comes with the first pass, not before it.
+  EXPECT_EQ(textOf(pixels, 2, 65, 12), std::string(12, ' '));
+  // The swatch: its outline in the grid colour, a gap, the box in the pen colour.
+  for (int x = 520; x <= 580; ++x) {
+    ASSERT_EQ(pixelOf(pixels, x, 235), 10);
+    ASSERT_EQ(pixelOf(pixels, x, 295), 10);
+  }
+  EXPECT_EQ(pixelOf(pixels, 520, 260), 10);
+  EXPECT_EQ(pixelOf(pixels, 580, 260), 10);
+  EXPECT_EQ(pixelOf(pixels, 524, 260), 0);
+  for (int y = 240; y <= 290; ++y) {
+    ASSERT_EQ(pixelOf(pixels, 525, y), 1);
+    ASSERT_EQ(pixelOf(pixels, 575, y), 1);
+  }
+  EXPECT_EQ(pixelOf(pixels, 576, 260), 0);
+  // The preview frame in colour 1 around a blank preview and margin.
+  EXPECT_EQ(pixelOf(pixels, 527, 158), 1);
+  EXPECT_EQ(pixelOf(pixels, 576, 194), 1);
+  EXPECT_EQ(pixelOf(pixels, 550, 158), 1);
+  EXPECT_EQ(pixelOf(pixels, 527, 180), 1);
+  EXPECT_EQ(pixelOf(pixels, 528, 159), 0);
+  EXPECT_EQ(pixelOf(pixels, 575, 193), 0);
+
+  const EditorState& state = first->state;
+  EXPECT_EQ(state.cursorX, 11);
+  EXPECT_EQ(state.cursorY, 11);
+  EXPECT_EQ(state.previousCursorX, 11);
+  EXPECT_EQ(state.previousCursorY, 11);
+  EXPECT_EQ(state.column, 1);
+  EXPECT_EQ(state.row, 1);
+  EXPECT_EQ(state.penColour, 1);
+  EXPECT_EQ(state.gridColour, 10);
+  EXPECT_EQ(state.autoMode, 0);
+  EXPECT_EQ(state.autoLabel, "OFF");
+  EXPECT_EQ(state.loadName, "");
+}
+
+TEST(StartupTest, PositionLineShowsTheCellAfterTheFirstPass) {
+  TempDirectory directory;
+  directory.installSpriteFiles();
+  Session session("");
+  session.run();
+  EXPECT_EQ(session.textAt(2, 65, 14), "X= 1    Y= 1  ");
+}
+
+// A missing sprite file is reported once by the trap; then the editor goes on with the
+// built-in copy, never a cycle of error screens.
+enum class CursorFile { shipped, missing, written };
+
+struct BrokenSpriteCase {
+  const char* name;
+  CursorFile cursorFile;
+  std::string cursorText;  // for CursorFile::written
+  bool logoPresent;
+  int errorNumber;
+};
+
+class BrokenSpriteTest : public ::testing::TestWithParam<BrokenSpriteCase> {};
+
+std::string zeros(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += " 0 ";
+  }
+  return text;
+}
+
+TEST_P(BrokenSpriteTest, ReportsOnceThenUsesTheBuiltinSprites) {
+  const BrokenSpriteCase& c = GetParam();
+  TempDirectory directory;
+  directory.installSpriteFiles();
+  if (c.cursorFile == CursorFile::written) {
+    directory.writeFile("PIXBOARD.ICO", c.cursorText);
+  } else if (c.cursorFile == CursorFile::missing) {
+    std::filesystem::remove(directory.path() / "PIXBOARD.ICO");
+  }
+  if (!c.logoPresent) {
+    std::filesystem::remove(directory.path() / "PIXBOARD.PRG");
+  }
+
+  // Without a key the run stops at the trap's message.
+  {
+    Session atTrap("");
+    EXPECT_EQ(atTrap.run(), 3);
+    EXPECT_EQ(atTrap.textAt(11, 31, 16),
+              "Error Number " + std::to_string(c.errorNumber) + (c.errorNumber < 10 ? "  " : " "));
+  }
+
+  Session session("<Enter>");
+  int passes = 0;
+  session.program.onEditPass = [&](const Program& program) {
+    ++passes;
+    EXPECT_TRUE(gridShowsPreview(program, CursorShown::yes));
+  };
+  EXPECT_EQ(session.run(), 3);
+  EXPECT_GT(passes, 0);
+  EXPECT_EQ(countTones(session.host, 100), 1) << "the trap's sweep sounded more than once";
+  EXPECT_EQ(session.program.state.errorCode, c.errorNumber);
+  const ImageArrays& images = session.program.images;
+  const auto builtinCursor = builtinCursorSprite();
+  const auto builtinLogo = builtinLogoSprite();
+  EXPECT_TRUE(std::equal(builtinCursor.begin(), builtinCursor.end(), images.cursorSprite.begin()));
+  EXPECT_TRUE(std::equal(builtinLogo.begin(), builtinLogo.end(), images.logoSprite.begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenSpriteTest,
+    ::testing::Values(
+        BrokenSpriteCase{"MissingCursor", CursorFile::missing, "", true, 53},
+        BrokenSpriteCase{"MissingLogo", CursorFile::shipped, "", false, 53},
+        BrokenSpriteCase{"ShortCursor", CursorFile::written, " 9  9  0  0 ", true, 62},
+        // A block that reaches past the screen's edge from the farthest cell cannot be put.
+        BrokenSpriteCase{"OversizedCursor", CursorFile::written, " 300  1 " + zeros(234), true, 5},
+        // Width 0: an empty sprite, which no put accepts.
+        BrokenSpriteCase{"EmptyCursor", CursorFile::written, zeros(236), true, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pixboard::testing

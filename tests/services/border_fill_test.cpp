@@ -1,0 +1,202 @@
+// borderFill on the real screen: small pictures written as strings of colour digits, the
+// screen's edges, the largest fills, and random pictures against a plain pixel-by-pixel flood.
+#include "services/border_fill.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/headless/headless_host.hpp"
+
+namespace pixboard {
+namespace {
+
+using Picture = std::vector<std::string>;
+
+class BorderFillTest : public ::testing::Test {
+ protected:
+  BorderFillTest() : host_(HeadlessOptions{}), screen_(host_) { screen_.setGraphicsMode(); }
+
+  void fillScreen(int colour) { screen_.fillBox({0, 0}, {639, 349}, colour); }
+
+  // One hexadecimal digit per pixel, rows from the top.
+  void draw(Point origin, const Picture& picture) {
+    for (std::size_t y = 0; y < picture.size(); ++y) {
+      for (std::size_t x = 0; x < picture[y].size(); ++x) {
+        const int colour = std::stoi(std::string(1, picture[y][x]), nullptr, 16);
+        screen_.setPixel({origin.x + static_cast<int>(x), origin.y + static_cast<int>(y)}, colour);
+      }
+    }
+  }
+
+  Picture read(Point origin, int width, int height) const {
+    Picture picture;
+    for (int y = 0; y < height; ++y) {
+      std::string line;
+      for (int x = 0; x < width; ++x) {
+        line += "0123456789ABCDEF"[screen_.getPixel({origin.x + x, origin.y + y})];
+      }
+      picture.push_back(line);
+    }
+    return picture;
+  }
+
+  HeadlessHost host_;
+  Screen screen_;
+};
+
+struct PictureCase {
+  const char* name;
+  Picture before;
+  Point seed;  // within the picture
+  Picture after;
+};
+
+// Each picture sits on a screen of the border colour 4 and is filled with 4 from its seed.
+const PictureCase pictureCases[] = {
+    {"ClosedOutline",
+     {"44444", "40004", "40104", "40004", "44444"},
+     {2, 1},
+     {"44444", "44444", "44444", "44444", "44444"}},
+    {"OnlyTheSideOfTheSeed",
+     {"44444", "40404", "40404", "40404", "44444"},
+     {1, 2},
+     {"44444", "44404", "44404", "44404", "44444"}},
+    {"AreasMeetingAtACornerStaySeparate",
+     {"0044", "0044", "4400", "4400"},
+     {0, 0},
+     {"4444", "4444", "4400", "4400"}},
+    // The bottom run sticks out right of the run above it: the fill has to look back up there
+    // to reach the pocket at the top right.
+    {"LooksBackRight",
+     {"4444444", "4044004", "4044404", "4000004", "4444444"},
+     {1, 1},
+     {"4444444", "4444444", "4444444", "4444444", "4444444"}},
+    {"LooksBackLeft",
+     {"4444444", "4004404", "4044404", "4000004", "4444444"},
+     {5, 1},
+     {"4444444", "4444444", "4444444", "4444444", "4444444"}},
+    // A spiral: every turn needs a run that leaves its parent's columns.
+    {"Spiral",
+     {"444444444", "400000004", "404444404", "404000404", "404040404", "404440404", "400000404",
+      "444444404", "400000004", "444444444"},
+     {3, 4},
+     {"444444444", "444444444", "444444444", "444444444", "444444444", "444444444", "444444444",
+      "444444444", "444444444", "444444444"}},
+    {"SeedOnTheBorderPaintsNothing", {"444", "404", "444"}, {0, 0}, {"444", "404", "444"}},
+};
+
+TEST_F(BorderFillTest, FillsExactlyTheAreaAroundTheSeed) {
+  for (const PictureCase& c : pictureCases) {
+    SCOPED_TRACE(c.name);
+    fillScreen(4);
+    const Point origin{300, 100};
+    draw(origin, c.before);
+    borderFill(screen_, {origin.x + c.seed.x, origin.y + c.seed.y}, 4);
+    EXPECT_EQ(read(origin, static_cast<int>(c.before[0].size()), static_cast<int>(c.before.size())),
+              c.after);
+  }
+}
+
+TEST_F(BorderFillTest, FloodsTheWholeScreenAndPresentsOnce) {
+  const auto generation = screen_.framebuffer().generation;
+  borderFill(screen_, {320, 175}, 4);
+  for (std::uint8_t pixel : screen_.framebuffer().pixels) {
+    ASSERT_EQ(pixel, 4);
+  }
+  EXPECT_EQ(screen_.framebuffer().generation, generation + 1);
+}
+
+TEST_F(BorderFillTest, TheScreenEdgesBoundTheFillWithoutWrapping) {
+  // A border column at x = 1: filling column 0 must not spill into x = 639 of the row above.
+  screen_.drawLine({1, 0}, {1, 349}, 4);
+  borderFill(screen_, {0, 100}, 4);
+  EXPECT_EQ(screen_.getPixel({0, 0}), 4);
+  EXPECT_EQ(screen_.getPixel({0, 349}), 4);
+  EXPECT_EQ(screen_.getPixel({639, 99}), 0);
+  EXPECT_EQ(screen_.getPixel({2, 100}), 0);
+}
+
+TEST_F(BorderFillTest, SeedOffTheScreenPaintsNothing) {
+  for (Point seed : {Point{-1, 0}, Point{640, 10}, Point{10, 350}, Point{0, -1}}) {
+    borderFill(screen_, seed, 4);
+  }
+  for (std::uint8_t pixel : screen_.framebuffer().pixels) {
+    ASSERT_EQ(pixel, 0);
+  }
+}
+
+TEST_F(BorderFillTest, ColourAboveFifteenPaintsFifteen) {
+  borderFill(screen_, {0, 0}, 20);
+  EXPECT_EQ(screen_.getPixel({639, 349}), 15);
+}
+
+TEST_F(BorderFillTest, AnotherBorderColourPaintsEveryReachablePixelThatIsNotBorder) {
+  fillScreen(1);
+  draw({300, 100}, {"11111", "12031", "10211", "11111"});
+  borderFill(screen_, {301, 101}, 2, 1);
+  EXPECT_EQ(read({300, 100}, 5, 4), (Picture{"11111", "12221", "12211", "11111"}));
+}
+
+// The most runs the screen can hold: every odd row is cut into 320 one-pixel runs, all of them
+// joined through the even rows. The queue's store must never run out.
+TEST_F(BorderFillTest, TheMostRunsAScreenCanHoldNeverExhaustTheQueue) {
+  for (int y = 1; y < screenHeight; y += 2) {
+    for (int x = 1; x < screenWidth; x += 2) {
+      screen_.writePixel(x, y, 4);
+    }
+  }
+  borderFill(screen_, {0, 0}, 4);
+  for (std::uint8_t pixel : screen_.framebuffer().pixels) {
+    ASSERT_EQ(pixel, 4);
+  }
+}
+
+// The plain flood: every pixel reached by steps left, right, up and down through non-border
+// pixels takes the paint colour.
+void referenceFill(std::vector<std::uint8_t>& pixels, Point seed, std::uint8_t paint) {
+  if (pixels[seed.y * screenWidth + seed.x] == paint) {
+    return;
+  }
+  std::vector<Point> stack{seed};
+  pixels[seed.y * screenWidth + seed.x] = paint;
+  while (!stack.empty()) {
+    const Point p = stack.back();
+    stack.pop_back();
+    for (Point n :
+         {Point{p.x - 1, p.y}, Point{p.x + 1, p.y}, Point{p.x, p.y - 1}, Point{p.x, p.y + 1}}) {
+      if (Screen::onScreen(n.x, n.y) && pixels[n.y * screenWidth + n.x] != paint) {
+        pixels[n.y * screenWidth + n.x] = paint;
+        stack.push_back(n);
+      }
+    }
+  }
+}
+
+TEST_F(BorderFillTest, RandomPicturesFillLikeThePlainFlood) {
+  std::mt19937 random(2024);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    // Denser borders in later rounds: from wide open areas to a maze of small pockets.
+    const unsigned borderPercent = 20 + 3 * static_cast<unsigned>(round);
+    for (int y = 0; y < screenHeight; ++y) {
+      for (int x = 0; x < screenWidth; ++x) {
+        const bool border = random() % 100 < borderPercent;
+        screen_.writePixel(x, y, border ? 4 : static_cast<int>(random() % 4));
+      }
+    }
+    const Point seed{static_cast<int>(random() % screenWidth),
+                     static_cast<int>(random() % screenHeight)};
+    std::vector<std::uint8_t> expected(screen_.framebuffer().pixels.begin(),
+                                       screen_.framebuffer().pixels.end());
+    referenceFill(expected, seed, 4);
+    borderFill(screen_, seed, 4);
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), screen_.framebuffer().pixels.begin()));
+  }
+}
+
+}  // namespace
+}  // namespace pixboard
