@@ -101,12 +101,12 @@ void Sound::playTone(int frequencyHz, double durationTicks) {
   if (roundHalfEven(durationTicks) >= maxDurationTicks) {
     raiseError(ErrorNumber::illegalFunctionCall);
   }
+  int units = toneUnits(durationTicks);
+  // The frequency is looked at only once the player is free, as the player takes it then.
+  waitWhilePlaying();
   if (frequencyHz < 0 || (frequencyHz > 0 && frequencyHz < lowestToneHz)) {
     raiseError(ErrorNumber::illegalFunctionCall);
   }
-  // Every fault is raised before the wait, so a refused call neither waits nor queues.
-  int units = toneUnits(durationTicks);
-  waitWhilePlaying();
   queueNote(soundingFrequencyHz(frequencyHz), periodsForUnits(units));
 }
 

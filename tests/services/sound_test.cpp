@@ -125,18 +125,22 @@ TEST_F(SoundTest, FrequencyZeroIsARestOfTheSameLength) {
   expectTone(host.tones()[0], 0, 33, 0);
 }
 
-TEST_F(SoundTest, BadArgumentsRaiseFiveWithoutQueueingOrWaiting) {
+TEST_F(SoundTest, BadDurationsRaiseFiveWithoutQueueingOrWaiting) {
   sound.playTone(1500, 1);
-  struct Case {
-    int hz;
-    double ticks;
-  } cases[] = {{30, 1},    {1, 1},         {36, 1},         {-1, 1},
-               {1500, -1}, {1500, -0.001}, {1500, 65535.5}, {1500, 70000}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(errorOf([&] { sound.playTone(c.hz, c.ticks); }), 5) << c.hz << " " << c.ticks;
+  for (double ticks : {-1.0, -0.001, 65535.5, 70000.0}) {
+    EXPECT_EQ(errorOf([&] { sound.playTone(1500, ticks); }), 5) << ticks;
   }
   EXPECT_EQ(host.tones().size(), 1u);
   EXPECT_DOUBLE_EQ(host.nowSeconds(), 0);
+}
+
+TEST_F(SoundTest, BadFrequenciesRaiseFiveOnceThePlayerIsFreeWithoutQueueing) {
+  sound.playTone(1500, 1);
+  for (int hz : {30, 1, 36, -1}) {
+    EXPECT_EQ(errorOf([&] { sound.playTone(hz, 1); }), 5) << hz;
+  }
+  EXPECT_EQ(host.tones().size(), 1u);
+  EXPECT_DOUBLE_EQ(host.nowSeconds(), 31 * period);
 }
 
 TEST_F(SoundTest, LongestDurationIsCappedAtTheLongestNote) {
