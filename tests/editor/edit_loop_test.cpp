@@ -1,0 +1,245 @@
+// Scenario tests of the editing loop: movement through the loop, painting and AUTO mode, the
+// colour keys, the discarding of typed-ahead keys, the cursor's sprite and the pacing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/editor/scenario_support.hpp"
+#include "tests/support/session.hpp"
+#include "tests/support/temp_directory.hpp"
+
+namespace pixboard::testing {
+namespace {
+
+class EditLoopTest : public ::testing::Test {
+ protected:
+  EditLoopTest() { directory_.installSpriteFiles(); }
+
+  TempDirectory directory_;
+};
+
+// Columns 65 to 78 of text row 2: "X=" and the column at 65, "Y=" and the row at 73.
+std::string positionLine(int column, int row) {
+  std::string line(14, ' ');
+  const std::string x = "X= " + std::to_string(column) + " ";
+  const std::string y = "Y= " + std::to_string(row) + " ";
+  line.replace(0, x.size(), x);
+  line.replace(8, y.size(), y);
+  return line;
+}
+
+struct MoveScript {
+  const char* keys;
+  int column;
+  int row;
+};
+
+class EditLoopMoveTest : public EditLoopTest, public ::testing::WithParamInterface<MoveScript> {};
+
+TEST_P(EditLoopMoveTest, MovesTheCursorAndItsSprite) {
+  Session session(GetParam().keys);
+  EXPECT_EQ(session.run(), 3);
+  const EditorState& state = session.program.state;
+  EXPECT_EQ(state.column, GetParam().column);
+  EXPECT_EQ(state.row, GetParam().row);
+  EXPECT_EQ(state.cursorX, 10 * GetParam().column + 1);
+  EXPECT_EQ(state.cursorY, 10 * GetParam().row + 1);
+  EXPECT_EQ(state.previousCursorX, state.cursorX);
+  EXPECT_EQ(state.previousCursorY, state.cursorY);
+  EXPECT_EQ(session.textAt(2, 65, 14), positionLine(GetParam().column, GetParam().row));
+}
+
+// Every edge case of the movement keys, from the start at column 1, row 1.
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditLoopMoveTest,
+    ::testing::Values(MoveScript{"<Up>", 1, 30}, MoveScript{"<Up><Down>", 1, 1},
+                      MoveScript{"<Left>", 42, 1}, MoveScript{"<Left><Right>", 1, 1},
+                      MoveScript{"<Down><Right>", 2, 2}, MoveScript{"<Home>", 1, 30},
+                      MoveScript{"<Down><Home>", 42, 2}, MoveScript{"<Right><Down><Home>", 1, 1},
+                      MoveScript{"<PgUp>", 1, 30}, MoveScript{"<Left><PgUp>", 42, 30},
+                      MoveScript{"<Left><Down><PgUp>", 1, 2}, MoveScript{"<End>", 42, 1},
+                      MoveScript{"<Up><End>", 1, 1}, MoveScript{"<Right><End>", 1, 2},
+                      MoveScript{"<PgDn>", 2, 2}, MoveScript{"<Up><PgDn>", 1, 1},
+                      MoveScript{"<Left><Up><PgDn>", 42, 1},
+                      MoveScript{"<Left><Up><PgDn><PgDn>", 1, 1}));
+
+// On every pass of a session without AUTO, Clear, Restore or Fill, the sprite is shown once at
+// the cursor and nowhere else, and every cell shows its preview pixel.
+TEST_F(EditLoopTest, EveryPassFindsTheSpriteShownOnceAtTheCursor) {
+  WatchedSession session(
+      "<Right><Right> <Down> z <PgDn><PgDn> <Up><Up><Up>x <Left> <Home><End><PgUp>"
+      "[ <Right> ] 7<F1><Enter> <Esc><Down>");
+  int passes = 0;
+  session.program.onEditPass = [&](const Program& program) {
+    ++passes;
+    ASSERT_TRUE(gridShowsPreview(program, CursorShown::yes)) << "pass " << passes;
+  };
+  EXPECT_EQ(session.run(), 3);
+  EXPECT_GT(passes, 30);
+  const Screen& screen = session.screen();
+  EXPECT_EQ(previewColour(screen, 3, 1), 1);
+  EXPECT_EQ(previewColour(screen, 3, 2), 2);  // painted in 1, then again in 2
+  EXPECT_EQ(previewColour(screen, 5, 4), 2);
+  EXPECT_EQ(previewColour(screen, 5, 1), 1);
+  EXPECT_EQ(previewColour(screen, 4, 1), 1);
+  EXPECT_EQ(previewColour(screen, 4, 30), 1);
+  EXPECT_EQ(previewColour(screen, 5, 30), 1);
+  EXPECT_EQ(previewColour(screen, 4, 2), 0);
+}
+
+TEST_F(EditLoopTest, HeldMovementKeyInAutoModeDrawsALine) {
+  // A held key repeats about every 33 ms.
+  WatchedSession session("a<gap 33><Right><Right><Right><Right><Right>");
+  EXPECT_EQ(session.run(), 3);
+  const Screen& screen = session.screen();
+  for (int column = 1; column <= 6; ++column) {
+    EXPECT_EQ(previewColour(screen, column, 1), 1) << column;
+  }
+  EXPECT_EQ(previewColour(screen, 7, 1), 0);
+  EXPECT_EQ(previewColour(screen, 1, 2), 0);
+  // Every AUTO pass paints over the sprite and puts it four times: the run stops in the second
+  // half of a blink, with the sprite's four puts done.
+  EXPECT_TRUE(gridShowsPreview(session.program, CursorShown::no));
+  EXPECT_EQ(session.program.state.autoLabel, "ON ");
+}
+
+TEST_F(EditLoopTest, AutoPaintsEveryPassWithTheColourOfTheMoment) {
+  // AUTO on paints (1, 1) at once; Z changes the colour without painting, and the next pass
+  // (no key) paints (1, 1) again in colour 2.
+  WatchedSession session("a<Right>z");
+  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(previewColour(session.screen(), 1, 1), 1);
+  EXPECT_EQ(previewColour(session.screen(), 2, 1), 2);
+  EXPECT_EQ(previewColour(session.screen(), 3, 1), 0);
+}
+
+// Kept as specified: AUTO passes paint over the sprite, yet the cursor step after AUTO is
+// switched off still puts the sprite once where AUTO was switched on.
+TEST_F(EditLoopTest, FirstCursorStepAfterAutoPutsTheSpriteWhereAutoBegan) {
+  WatchedSession session("<Right>a<Right><Right>a<wait 200>7");
+  std::vector<std::pair<int, int>> previous;
+  session.program.onEditPass = [&](const Program& program) {
+    previous.emplace_back(program.state.previousCursorX, program.state.previousCursorY);
+  };
+  EXPECT_EQ(session.run(), 3);
+  const Program& program = session.program;
+  EXPECT_EQ(program.state.previousCursorX, 41);
+  // The pass that switched AUTO off left the sprite at (2, 1), on a cell painted in colour 1.
+  const Screen& screen = session.screen();
+  for (int dy = 0; dy < 9; ++dy) {
+    for (int dx = 0; dx < 9; ++dx) {
+      ASSERT_EQ(screen.getPixel({21 + dx, 11 + dy}),
+                1 ^ blockPixel(program.images.cursorSprite, dx, dy));
+    }
+  }
+  ASSERT_GE(previous.size(), 5u);
+  EXPECT_EQ(previous[4], std::make_pair(21, 11)) << "AUTO passes must not move the previous place";
+}
+
+struct ColourScript {
+  const char* keys;
+  int penColour;
+  int gridColour;
+};
+
+class ColourKeyTest : public EditLoopTest, public ::testing::WithParamInterface<ColourScript> {};
+
+TEST_P(ColourKeyTest, StepsAndWrapsAndRedraws) {
+  Session session(GetParam().keys);
+  EXPECT_EQ(session.run(), 3);
+  const EditorState& state = session.program.state;
+  EXPECT_EQ(state.penColour, GetParam().penColour);
+  EXPECT_EQ(state.gridColour, GetParam().gridColour);
+  // The swatch shows the pen colour inside an outline of the grid colour; the grid lines and
+  // the swatch outline are in the grid colour (colour 0 too, the colour of the cleared screen).
+  EXPECT_EQ(session.pixel(550, 265), GetParam().penColour);
+  EXPECT_EQ(session.pixel(520, 235), GetParam().gridColour);
+  EXPECT_EQ(session.pixel(430, 310), GetParam().gridColour);
+  EXPECT_EQ(session.pixel(200, 10), GetParam().gridColour);
+  EXPECT_EQ(session.pixel(10, 200), GetParam().gridColour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ColourKeyTest,
+                         ::testing::Values(ColourScript{"z", 2, 10}, ColourScript{"x", 0, 10},
+                                           ColourScript{"xX", 15, 10}, ColourScript{"xXZ", 0, 10},
+                                           ColourScript{"[", 1, 11}, ColourScript{"[[[[[[", 1, 0},
+                                           ColourScript{"[[[[[[]", 1, 15},
+                                           ColourScript{"]]]]]]]]]]]", 1, 15},
+                                           ColourScript{"]]]]]]]]]]][", 1, 0}));
+
+struct DiscardScript {
+  const char* name;
+  const char* keys;
+  int penColour;
+};
+
+class DiscardTest : public EditLoopTest, public ::testing::WithParamInterface<DiscardScript> {};
+
+TEST_P(DiscardTest, KeysTypedAheadOfTheRedrawAreDiscarded) {
+  Session session(GetParam().keys);
+  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.program.state.penColour, GetParam().penColour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, DiscardTest,
+                         ::testing::Values(
+                             // Typed while the start-up draws the screen: thrown away unseen.
+                             DiscardScript{"DuringStartUp", "<gap 0>zz<gap 100>x", 0},
+                             // A colour key's redraw discards what was typed behind it.
+                             DiscardScript{"BehindAColourKey", "z<gap 0>zz", 2},
+                             // A question answered no goes back to the loop without discarding.
+                             DiscardScript{"BehindADeclinedQuestion", "c<gap 0>nz", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Pass times on the virtual clock: passes start when the waits of the one before end.
+std::vector<double> passTimes(WatchedSession& session) {
+  std::vector<double> times;
+  session.program.onEditPass = [&](const Program& program) {
+    times.push_back(program.services.host.nowSeconds());
+  };
+  session.run();
+  return times;
+}
+
+void expectTimes(const std::vector<double>& actual, const std::vector<double>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_NEAR(actual[i], expected[i], 1e-9) << "pass " << i;
+  }
+}
+
+TEST_F(EditLoopTest, IdleCursorBlinksHiddenForPoint15SecondsAndShownForPoint35) {
+  WatchedSession session("<wait 1400>7");       // one key at 1.5 s; the run ends at 2.5 s
+  std::vector<std::pair<double, bool>> phases;  // (moment, sprite shown at (1, 1))
+  session.host.onPump = [&](double now) {
+    const bool shown = session.screen().getPixel({11, 11}) != 0;
+    if (phases.empty() || phases.back().second != shown) {
+      phases.emplace_back(now, shown);
+    }
+  };
+  expectTimes(passTimes(session), {0, 0.5, 1.0, 1.5, 2.0});
+  const std::vector<std::pair<double, bool>> expected = {
+      {0, true},    {0, false},   {0.15, true}, {0.5, false}, {0.65, true}, {1.0, false},
+      {1.15, true}, {1.5, false}, {1.65, true}, {2.0, false}, {2.15, true}};
+  ASSERT_EQ(phases.size(), expected.size());
+  for (std::size_t i = 0; i < phases.size(); ++i) {
+    EXPECT_NEAR(phases[i].first, expected[i].first, 1e-9) << i;
+    EXPECT_EQ(phases[i].second, expected[i].second) << i;
+  }
+}
+
+TEST_F(EditLoopTest, TypedKeyEndsTheWaitAtOnce) {
+  WatchedSession session("<Right><Right>");
+  expectTimes(passTimes(session), {0, 0.1, 0.2, 0.7});
+}
+
+TEST_F(EditLoopTest, HeldKeyMovesAtTheRepeatRateWithoutBacklog) {
+  WatchedSession session("<gap 33><Right><Right><Right><Right><Right><Right>");
+  expectTimes(passTimes(session), {0, 0.033, 0.066, 0.099, 0.132, 0.165, 0.198, 0.698});
+  EXPECT_EQ(session.program.state.column, 7);
+}
+
+}  // namespace
+}  // namespace pixboard::testing
