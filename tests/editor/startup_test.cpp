@@ -24,7 +24,8 @@ std::optional<FirstPass> runToFirstPass(Session& session) {
   std::optional<FirstPass> first;
   session.program.onEditPass = [&](const Program& program) {
     if (!first) {
-      first = FirstPass{screenPixels(program.services.screen), program.state};
+      const Pixels pixels = pixelsOf(program.services.screen);
+      first = FirstPass{{pixels.begin(), pixels.end()}, program.state};
     }
   };
   session.run();
