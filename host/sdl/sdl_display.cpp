@@ -16,6 +16,15 @@ int ceilDivide(int a, int b) {
   return (a + b - 1) / b;
 }
 
+// SDL falls back on drivers that show nothing when there is no display; they count as a display
+// only when the user asks for them by name.
+bool showsNothing(const char* driver) {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const bool chosen = asked != nullptr && SDL_strcasecmp(asked, driver) == 0;
+  return !chosen &&
+         (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
 }  // namespace
 
 SdlDisplay::~SdlDisplay() {
@@ -24,6 +33,11 @@ SdlDisplay::~SdlDisplay() {
 
 bool SdlDisplay::open(int scale, bool fullscreen) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || showsNothing(driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <optional>
+#include <thread>
 
 #include "host/sdl/sdl_audio.hpp"
 #include "host/sdl/sdl_display.hpp"
@@ -15,17 +17,25 @@ namespace pixboard {
 struct SdlHost::Devices {
   SdlDisplay display;
   SdlAudio audio;
+  KeySink* keys = nullptr;
+  // A numeric pad key held back until it is known whether it typed a digit (its text input
+  // comes next) or is a cursor key (no text input).
+  std::optional<KeyEvent> pendingPadKey;
 
-  void handle(const SDL_Event& event, KeySink* keys);
-  void handleKeyDown(const SDL_KeyboardEvent& event, KeySink* keys);
+  void handle(const SDL_Event& event);
+  void handleKeyDown(const SDL_KeyboardEvent& event);
+  void handleText(const SDL_TextInputEvent& event);
+  void type(KeyEvent key);
+  void flushPadKey();
 };
 
 SdlHost::SdlHost(SdlOptions options)
     : options_(options),
       start_(std::chrono::steady_clock::now()),
       devices_(std::make_unique<Devices>()) {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_Init(0);
+  // SDL turns Ctrl+C and a termination signal into a quit event: the program then ends as when
+  // its window is closed.
+  SDL_Init(SDL_INIT_EVENTS);
   if (!options_.mute) {
     devices_->audio.open(nowSeconds());
   }
@@ -56,7 +66,7 @@ std::int32_t SdlHost::timeOfDayHundredths() {
 
 void SdlHost::attach(const Framebuffer& framebuffer, KeySink& keys) {
   framebuffer_ = &framebuffer;
-  keys_ = &keys;
+  devices_->keys = &keys;
 }
 
 bool SdlHost::openDisplay() {
@@ -84,10 +94,14 @@ void SdlHost::pump(double deadlineSeconds) {
   present();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
-    devices_->handle(event, keys_);
+    devices_->handle(event);
   }
+  devices_->flushPadKey();
   const double remaining = deadlineSeconds - nowSeconds();
-  if (remaining > 0) {
+  if (remaining > 0 && !devices_->display.isOpen() && deadlineSeconds != noDeadline) {
+    // Without a window SDL could only poll for events: sleep instead, nothing can arrive.
+    std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
+  } else if (remaining > 0) {
     present();
     int got = 0;
     if (deadlineSeconds == noDeadline) {
@@ -96,16 +110,20 @@ void SdlHost::pump(double deadlineSeconds) {
       got = SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(remaining * 1000.0)));
     }
     if (got != 0) {
-      devices_->handle(event, keys_);
+      devices_->handle(event);
       while (SDL_PollEvent(&event) != 0) {
-        devices_->handle(event, keys_);
+        devices_->handle(event);
       }
+      devices_->flushPadKey();
     }
   }
   present();
 }
 
-void SdlHost::Devices::handle(const SDL_Event& event, KeySink* keys) {
+void SdlHost::Devices::handle(const SDL_Event& event) {
+  if (event.type != SDL_TEXTINPUT) {
+    flushPadKey();
+  }
   switch (event.type) {
     case SDL_QUIT:
       throw SessionEnd{0};
@@ -120,22 +138,17 @@ void SdlHost::Devices::handle(const SDL_Event& event, KeySink* keys) {
       display.texturesLost();
       break;
     case SDL_KEYDOWN:
-      handleKeyDown(event.key, keys);
+      handleKeyDown(event.key);
       break;
     case SDL_TEXTINPUT:
-      // Ctrl and Alt combinations arrive as key presses; text typed with them is not the key.
-      if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) == 0 && keys != nullptr) {
-        for (KeyEvent key : keysForText(event.text.text)) {
-          keys->keyTyped(key);
-        }
-      }
+      handleText(event.text);
       break;
     default:
       break;
   }
 }
 
-void SdlHost::Devices::handleKeyDown(const SDL_KeyboardEvent& event, KeySink* keys) {
+void SdlHost::Devices::handleKeyDown(const SDL_KeyboardEvent& event) {
   const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
   const bool enter = event.keysym.scancode == SDL_SCANCODE_RETURN ||
                      event.keysym.scancode == SDL_SCANCODE_KP_ENTER;
@@ -145,11 +158,37 @@ void SdlHost::Devices::handleKeyDown(const SDL_KeyboardEvent& event, KeySink* ke
     }
     return;
   }
-  if (keys == nullptr) {
+  const std::optional<KeyEvent> key = keyForKeyDown(event.keysym);
+  if (key && isNumericPadDigit(event.keysym.scancode)) {
+    pendingPadKey = key;
+  } else if (key) {
+    type(*key);
+  }
+}
+
+void SdlHost::Devices::handleText(const SDL_TextInputEvent& event) {
+  // The pad key before this typed its digit; it was no cursor key.
+  pendingPadKey.reset();
+  // Ctrl and Alt combinations arrive as key presses; text typed with them is not the key.
+  if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0) {
     return;
   }
-  if (auto key = keyForKeyDown(event.keysym)) {
-    keys->keyTyped(*key);
+  for (KeyEvent key : keysForText(event.text)) {
+    type(key);
+  }
+}
+
+void SdlHost::Devices::type(KeyEvent key) {
+  if (keys != nullptr) {
+    keys->keyTyped(key);
+  }
+}
+
+void SdlHost::Devices::flushPadKey() {
+  if (pendingPadKey) {
+    const KeyEvent key = *pendingPadKey;
+    pendingPadKey.reset();
+    type(key);
   }
 }
 

@@ -41,7 +41,6 @@ class SdlHost : public Host {
   std::chrono::steady_clock::time_point start_;
   std::unique_ptr<Devices> devices_;
   const Framebuffer* framebuffer_ = nullptr;
-  KeySink* keys_ = nullptr;
 };
 
 }  // namespace pixboard

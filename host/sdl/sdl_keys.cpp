@@ -53,21 +53,16 @@ std::optional<std::uint8_t> extendedScan(SDL_Scancode code, bool control) {
   return std::nullopt;
 }
 
-// The numeric pad's keys move the cursor only while Num Lock is off; with it on they type
-// digits, which arrive as text input.
+}  // namespace
+
 bool isNumericPadDigit(SDL_Scancode code) {
   return (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_0) || code == SDL_SCANCODE_KP_PERIOD;
 }
-
-}  // namespace
 
 std::optional<KeyEvent> keyForKeyDown(const SDL_Keysym& keysym) {
   const bool control = (keysym.mod & KMOD_CTRL) != 0;
   const bool alt = (keysym.mod & KMOD_ALT) != 0;
   const SDL_Scancode code = keysym.scancode;
-  if (isNumericPadDigit(code) && (keysym.mod & KMOD_NUM) != 0) {
-    return std::nullopt;
-  }
   if (auto scan = extendedScan(code, control)) {
     return pc_keys::extendedKey(*scan);
   }
