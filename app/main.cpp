@@ -1,6 +1,7 @@
 // The program's entry: picks the host the options ask for, runs the program on it and turns the
 // way it ended into the exit status.
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -24,11 +25,14 @@ int badOption(std::string_view message) {
   return exitBadOption;
 }
 
-// Runs one session on the host and adds a hint when it could not find a display.
-int runOn(Host& host) {
+// Runs one session on the host and adds a hint when it could not find a display. `finish` runs
+// while the program's screen still exists, for the headless run's end-of-run files.
+int runOn(
+    Host& host, const std::function<void()>& finish = [] {}) {
   Services services(host);
   Program program(services);
   const int status = runProgram(program);
+  finish();
   if (status == exitUntrappedError && !services.screen.inGraphicsMode()) {
     std::cerr << "pixboard: no display found; set DISPLAY or run with --headless\n";
   }
@@ -71,9 +75,7 @@ int runHeadless(const HostOptions& options) {
   }
   // A screenshot or recording that cannot be written is a bad output option.
   try {
-    const int status = runOn(*host);
-    host->finish();
-    return status;
+    return runOn(*host, [&host] { host->finish(); });
   } catch (const std::runtime_error& error) {
     return badOption(error.what());
   }

@@ -34,8 +34,8 @@ class HeadlessHost : public Host {
   void scheduleTone(const Tone& tone) override;
   void silenceFrom(double seconds) override;
 
-  // Writes the end-of-run screenshot and recording asked for in the options. Throws
-  // std::runtime_error when a file cannot be written.
+  // Writes the end-of-run screenshot and recording asked for in the options; the attached
+  // framebuffer must still exist. Throws std::runtime_error when a file cannot be written.
   void finish();
   // The speaker's timeline as it sounded, cuts applied.
   const std::vector<Tone>& tones() const { return tones_; }

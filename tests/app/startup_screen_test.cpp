@@ -43,6 +43,12 @@ TEST(StartupScreen, HeadlessRunWithoutKeysShowsTheEditingScreen) {
   for (const Expected& pixel : pixels) {
     EXPECT_EQ(image.at(pixel.x, pixel.y), paletteRgb[pixel.colour]) << pixel.what;
   }
+  // Nothing is drawn below the grid left of the logo: the shot is of the screen as it ended.
+  for (int y = 311; y < screenHeight; ++y) {
+    for (int x = 0; x < 500; ++x) {
+      ASSERT_EQ(image.at(x, y), paletteRgb[0]) << x << ", " << y;
+    }
+  }
 }
 
 TEST(StartupScreen, BadOptionsAndUnreadableScriptsExitWithStatusTwo) {
