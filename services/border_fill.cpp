@@ -21,9 +21,10 @@ struct PendingSpan {
   std::int8_t direction;  // -1 up, +1 down
 };
 
-// Runs in one row are separated by at least one border pixel, so no more than half a row's
-// pixels can start one. Every run is queued once, and each may queue two look-back parts, so a
-// fill can never queue more than three entries per possible run (plus the seed's run).
+// Runs in one row are separated by at least one border pixel, so a row holds at most 320 of
+// them. With the default border a painted pixel becomes border, so every run is painted and
+// queued once, with at most two look-back parts: three entries per possible run (plus the
+// seed's) is more than such a fill can ever hold, up to the whole screen.
 constexpr int runsPerRow = (screenWidth + 1) / 2;
 constexpr std::size_t queueCapacity = 3 * runsPerRow * screenHeight + 1;
 
