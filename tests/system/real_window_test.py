@@ -1,0 +1,310 @@
+#!/usr/bin/env python3
+"""Drives the real SDL window under a virtual X server: types a session with xdotool (fill,
+paint in two colours, save under a name), captures the window and checks the grid, the preview
+and the panels pixel by pixel in the palette's exact RGB, quits with Q and y, and checks the
+bytes of the saved drawing file.
+
+Usage: real_window_test.py PIXBOARD_EXECUTABLE ASSET_DIRECTORY
+Exits 77 (a skip) when Xvfb, xdotool or ImageMagick's import is missing."""
+
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+SCREEN_WIDTH, SCREEN_HEIGHT = 640, 350
+PALETTE = [
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+]
+BLUE, GREEN, CYAN, LIGHT_GREEN, BLACK = 1, 2, 3, 10, 0
+WAIT_SECONDS = 30  # generous: a loaded CI machine may be slow to start the server or the window
+
+
+class Failure(Exception):
+    pass
+
+
+def run(arguments, **kwargs):
+    return subprocess.run(arguments, check=False, capture_output=True, **kwargs)
+
+
+def poll(what, condition, seconds=WAIT_SECONDS):
+    """Calls condition() until it returns a true value and returns that value."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+def start_x_server():
+    """Starts Xvfb on a free display number; returns the process and the display name."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten",
+         "tcp", "-noreset"],
+        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + WAIT_SECONDS
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
+            server.kill()
+            raise Failure("Xvfb did not report its display")
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            server.kill()
+            raise Failure("Xvfb ended before reporting its display")
+        number += chunk
+    os.close(read_end)
+    return server, ":" + number.decode().strip()
+
+
+class Window:
+    """The program's window: capturing it and mapping screen pixels to window pixels."""
+
+    def __init__(self, window_id, environment):
+        self.window_id = window_id
+        self.environment = environment
+        self.width = self.height = 0
+        self.rgb = b""
+
+    def capture(self):
+        result = run(["import", "-window", self.window_id, "-depth", "8", "ppm:-"],
+                     env=self.environment)
+        if result.returncode != 0 or not result.stdout.startswith(b"P6"):
+            return False
+        # P6 header: magic, width, height, maximum, then one whitespace byte and the pixels.
+        fields, position = [], 2
+        data = result.stdout
+        while len(fields) < 3:
+            while data[position:position + 1].isspace():
+                position += 1
+            end = position
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(int(data[position:end]))
+            position = end
+        self.width, self.height = fields[0], fields[1]
+        self.rgb = data[position + 1:position + 1 + 3 * self.width * self.height]
+        return len(self.rgb) == 3 * self.width * self.height
+
+    def output_rect(self):
+        """The 4:3 rectangle the screen is shown in, centred in the window."""
+        width, height = self.width, self.height
+        if width * 3 > height * 4:
+            width = height * 4 // 3
+        else:
+            height = self.width * 3 // 4
+        return (self.width - width) // 2, (self.height - height) // 2, width, height
+
+    def rgb_at(self, x, y):
+        """The window's colour at the centre of screen pixel (x, y)."""
+        left, top, width, height = self.output_rect()
+        window_x = left + int((x + 0.5) * width / SCREEN_WIDTH)
+        window_y = top + int((y + 0.5) * height / SCREEN_HEIGHT)
+        at = 3 * (window_y * self.width + window_x)
+        return self.rgb[at] << 16 | self.rgb[at + 1] << 8 | self.rgb[at + 2]
+
+    def shows(self, x, y, colour):
+        return self.rgb_at(x, y) == PALETTE[colour]
+
+
+def cell_interior(column, row):
+    """A few screen pixels inside cell (column, row): its corners and its centre."""
+    left, top = 10 * column + 1, 10 * row + 1
+    return [(left, top), (left + 8, top), (left + 4, top + 4), (left, top + 8), (left + 8, top + 8)]
+
+
+def integer_text(values):
+    """Integers as the program writes them: sign (space or minus), digits, one space."""
+    return b"".join((b" " if v >= 0 else b"-") + str(abs(v)).encode() + b" " for v in values)
+
+
+def drawing_file_bytes():
+    """A valid drawing file: the 43 x 31 header and zeros."""
+    return integer_text([43, 31] + [0] * 399)
+
+
+def decode_block(words):
+    """The colour numbers of a 43 x 31 planar block, rows of 43 pixels."""
+    data = b"".join((w & 0xFFFF).to_bytes(2, "little") for w in words)
+    width, height = words[0], words[1]
+    plane_bytes = (width + 7) // 8
+    pixels = []
+    for j in range(height):
+        row_start = 4 + j * 4 * plane_bytes
+        row = []
+        for i in range(width):
+            colour = 0
+            for plane in range(4):
+                byte = data[row_start + plane * plane_bytes + i // 8]
+                colour |= ((byte >> (7 - i % 8)) & 1) << plane
+            row.append(colour)
+        pixels.append(row)
+    return pixels
+
+
+def session(executable, assets, work):
+    for name in ("PIXBOARD.ICO", "PIXBOARD.PRG"):
+        shutil.copy(os.path.join(assets, name), work)
+    # The save dialog lists the drawing files first and needs at least one to list.
+    with open(os.path.join(work, "SEED.DRW"), "wb") as seed:
+        seed.write(drawing_file_bytes())
+
+    server, display = start_x_server()
+    program = None
+    try:
+        environment = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+        with open(os.path.join(work, "pixboard.log"), "wb") as log:
+            program = subprocess.Popen([executable, "--mute"], cwd=work, env=environment,
+                                       stdout=log, stderr=log)
+
+        def find_window():
+            if program.poll() is not None:
+                raise Failure("pixboard ended early with status %d" % program.returncode)
+            found = run(["xdotool", "search", "--name", "^PIXBOARD$"], env=environment)
+            ids = found.stdout.split()
+            return ids[0].decode() if ids else None
+
+        window = Window(poll("the window", find_window), environment)
+        run(["xdotool", "windowfocus", window.window_id], env=environment)
+
+        def showing(description, *checks):
+            """Waits until every (x, y, colour) check holds in a fresh capture."""
+            poll(description, lambda: window.capture() and all(
+                window.shows(x, y, colour) for x, y, colour in checks))
+
+        def press(*keys):
+            run(["xdotool", "key", "--delay", "60"] + list(keys), env=environment)
+
+        showing("the editing screen", (10, 100, LIGHT_GREEN), (550, 265, BLUE))
+        press("p")  # fill the empty picture in the pen colour, blue
+        showing("the fill", (55, 55, BLUE), (415, 295, BLUE), (560, 180, BLUE))
+        press("z")
+        showing("the green pen", (550, 265, GREEN))
+        press("Right", "Right", "Down", "space")  # paint cell (3, 2)
+        showing("the green cell", (533, 162, GREEN), (35, 25, GREEN))
+        press("z")
+        showing("the cyan pen", (550, 265, CYAN))
+        press("Right", "space", "Down", "Down")  # paint cell (4, 2), leave the cursor on (4, 4)
+        showing("the cyan cell", (534, 162, CYAN))
+
+        press("s", "y")
+        showing("the save dialog", (10, 100, BLACK), (533, 162, BLACK))
+        press("s", "h", "o", "t", "Return")
+        saved = os.path.join(work, "SHOT.DRW")
+        poll("the saved file", lambda: os.path.exists(saved) and os.path.getsize(saved) >= 1205)
+        press("space")  # the key after "OK!!!"
+        showing("the editing screen again", (10, 100, LIGHT_GREEN), (533, 162, GREEN),
+                (45, 25, CYAN), (550, 265, CYAN))
+
+        check_screen(window)
+
+        press("q", "y")
+        poll("the program to end", lambda: program.poll() is not None)
+        if program.returncode != 0:
+            raise Failure("pixboard ended with status %d" % program.returncode)
+        program = None
+        check_saved_file(saved)
+    finally:
+        for process in (program, server):
+            if process is not None and process.poll() is None:
+                process.kill()
+                process.wait()
+
+
+def expected_cell_colour(column, row):
+    return {(3, 2): GREEN, (4, 2): CYAN}.get((column, row), BLUE)
+
+
+def check_screen(window):
+    failures = []
+
+    def expect(x, y, colour, what):
+        if not window.shows(x, y, colour):
+            failures.append("%s at (%d, %d): %06X, not %06X" %
+                            (what, x, y, window.rgb_at(x, y), PALETTE[colour]))
+
+    for row in range(1, 31):
+        for column in range(1, 43):
+            colour = expected_cell_colour(column, row)
+            expect(530 + column, 160 + row, colour, "preview pixel of cell (%d, %d)" % (column, row))
+            if (column, row) != (4, 4):  # the blinking cursor
+                for x, y in cell_interior(column, row):
+                    expect(x, y, colour, "cell (%d, %d)" % (column, row))
+    for x, y, colour, what in [
+        # The save's capture holds the preview with the margin column left of it and the
+        # margin row above it; the rest of the margin was blank when the screen was redrawn.
+        (530, 175, BLUE, "preview margin, left"), (550, 160, BLUE, "preview margin, top"),
+        (529, 175, BLACK, "preview margin left of the capture"),
+        (574, 192, BLACK, "preview margin, bottom right"), (527, 176, BLUE, "preview frame"),
+        (524, 176, BLACK, "outside the preview frame"), (10, 100, LIGHT_GREEN, "grid line"),
+        (215, 310, LIGHT_GREEN, "bottom grid line"), (430, 55, LIGHT_GREEN, "right grid line"),
+        (520, 265, LIGHT_GREEN, "swatch outline"), (550, 265, CYAN, "swatch"),
+        (600, 100, BLACK, "background"),
+    ]:
+        expect(x, y, colour, what)
+    if failures:
+        raise Failure("%d pixels wrong in the %dx%d window:\n  %s" %
+                      (len(failures), window.width, window.height, "\n  ".join(failures[:20])))
+
+
+def check_saved_file(path):
+    with open(path, "rb") as saved:
+        data = saved.read()
+    if not data.startswith(b" 43  31 "):
+        raise Failure("SHOT.DRW begins %r" % data[:16])
+    if b"\r" in data or b"\n" in data:
+        raise Failure("SHOT.DRW holds a line break")
+    words = [int(item) for item in data.split()]
+    if len(words) != 401:
+        raise Failure("SHOT.DRW holds %d integers, not 401" % len(words))
+    if data != integer_text(words):
+        raise Failure("SHOT.DRW is not written one integer after another")
+    if any(words[374:]):
+        raise Failure("words 374 to 400 of SHOT.DRW are not zero")
+    pixels = decode_block(words)
+    for j in range(31):
+        for i in range(43):
+            # Column 0 and row 0 are the margin left of and above the preview.
+            expected = BLUE if i == 0 or j == 0 else expected_cell_colour(i, j)
+            if pixels[j][i] != expected:
+                raise Failure("SHOT.DRW pixel (%d, %d) is %d, not %d" %
+                              (i, j, pixels[j][i], expected))
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    missing = [tool for tool in ("Xvfb", "xdotool", "import") if shutil.which(tool) is None]
+    if missing:
+        print("skipped: %s not installed" % ", ".join(missing))
+        return SKIP
+    executable, assets = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    with tempfile.TemporaryDirectory(prefix="pixboard-window-") as work:
+        try:
+            session(executable, assets, work)
+        except Failure as failure:
+            print("FAILED:", failure)
+            log = os.path.join(work, "pixboard.log")
+            if os.path.exists(log):
+                with open(log, "rb") as output:
+                    sys.stdout.write(output.read().decode(errors="replace"))
+            return 1
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
