@@ -36,7 +36,14 @@ SdlHost::SdlHost(SdlOptions options)
   // SDL turns Ctrl+C and a termination signal into a quit event: the program then ends as when
   // its window is closed.
   SDL_Init(SDL_INIT_EVENTS);
-  if (!options_.mute) {
+  audioToOpen_ = !options_.mute;
+}
+
+// The audio device opens after the first frame is on screen, or with the first tone if that
+// comes sooner, so that it never holds up the first picture.
+void SdlHost::openAudioIfDue() {
+  if (audioToOpen_) {
+    audioToOpen_ = false;
     devices_->audio.open(nowSeconds());
   }
 }
@@ -92,6 +99,9 @@ void SdlHost::present() {
 
 void SdlHost::pump(double deadlineSeconds) {
   present();
+  if (devices_->display.isOpen()) {
+    openAudioIfDue();
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     devices_->handle(event);
@@ -193,6 +203,7 @@ void SdlHost::Devices::flushPadKey() {
 }
 
 void SdlHost::scheduleTone(const Tone& tone) {
+  openAudioIfDue();
   devices_->audio.schedule(tone);
 }
 

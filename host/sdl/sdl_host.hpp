@@ -36,11 +36,13 @@ class SdlHost : public Host {
   struct Devices;
 
   void present();
+  void openAudioIfDue();
 
   SdlOptions options_;
   std::chrono::steady_clock::time_point start_;
   std::unique_ptr<Devices> devices_;
   const Framebuffer* framebuffer_ = nullptr;
+  bool audioToOpen_ = false;
 };
 
 }  // namespace pixboard
