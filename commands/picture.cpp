@@ -33,6 +33,7 @@ void clearPicture(Program& program) {
       screen.setPixel({i + geometry::previewOriginX, j + geometry::previewOriginY}, 0);
     }
   }
+  program.cursorSpriteDrawn = false;
 }
 
 void rebuildGridFromPreview(Program& program) {
@@ -43,6 +44,7 @@ void rebuildGridFromPreview(Program& program) {
       screen.fillBox(squareTopLeft(i, j), squareBottomRight(i, j), colour);
     }
   }
+  program.cursorSpriteDrawn = false;
 }
 
 Entry restoreAndRedraw(Program& program) {

@@ -59,30 +59,52 @@ void moveTo(EditorState& state, CellPosition position) {
   state.cursorY = geometry::cursorYForRow(position.row);
 }
 
-// Paints the cell under the cursor and its preview pixel; the fill overwrites whatever part of
-// the sprite lay inside the cell.
+bool cursorMoved(const EditorState& state) {
+  return state.previousCursorX != state.cursorX || state.previousCursorY != state.cursorY;
+}
+
+// Takes the sprite away from where it was left, if it is still drawn there.
+void takeSpriteAway(Program& program) {
+  EditorState& state = program.state;
+  if (program.cursorSpriteDrawn) {
+    putCursorSprite(program, state.previousCursorX, state.previousCursorY);
+    program.cursorSpriteDrawn = false;
+  }
+}
+
+// Shows the sprite at the cursor and remembers that it is left there.
+void showSpriteAtCursor(Program& program) {
+  EditorState& state = program.state;
+  state.previousCursorX = state.cursorX;
+  state.previousCursorY = state.cursorY;
+  putCursorSprite(program, state.cursorX, state.cursorY);
+  program.cursorSpriteDrawn = true;
+}
+
+// Paints the cell under the cursor and its preview pixel. The fill paints over the sprite where
+// it covers the cell, so the sprite is then shown afresh: every pass ends with it shown once,
+// at the cursor, in AUTO mode too.
 Entry paintCell(Program& program) {
   Screen& screen = program.services.screen;
   const EditorState& state = program.state;
+  if (cursorMoved(state)) {
+    takeSpriteAway(program);
+  }
   screen.fillBox({state.cursorX, state.cursorY}, {state.cursorX + 8, state.cursorY + 8},
                  state.penColour);
   screen.setPixel(geometry::previewPixel(state.column, state.row), state.penColour);
-  putCursorSprite(program, state.cursorX, state.cursorY);
-  if (state.autoMode == 1) {
-    putCursorSprite(program, state.cursorX, state.cursorY);
-  }
+  program.cursorSpriteDrawn = false;
+  showSpriteAtCursor(program);
   blinkCursor(program);
   return Entry::editLoop;
 }
 
-// Takes the sprite away from where the last cursor step left it and shows it at the cursor.
+// Takes the sprite away from where the last pass left it and shows it at the cursor; a sprite
+// that something painted over is just shown again.
 Entry cursorStep(Program& program) {
-  EditorState& state = program.state;
-  if (state.previousCursorX != state.cursorX || state.previousCursorY != state.cursorY) {
-    putCursorSprite(program, state.previousCursorX, state.previousCursorY);
-    state.previousCursorX = state.cursorX;
-    state.previousCursorY = state.cursorY;
-    putCursorSprite(program, state.cursorX, state.cursorY);
+  if (cursorMoved(program.state) || !program.cursorSpriteDrawn) {
+    takeSpriteAway(program);
+    showSpriteAtCursor(program);
   }
   blinkCursor(program);
   return Entry::editLoop;

@@ -20,6 +20,11 @@ struct Program {
   // not, so that a missing or broken sprite file is reported once and never again.
   bool cursorSpriteUsable = false;
   bool logoSpriteUsable = false;
+  // Whether the cursor sprite is still drawn where the editing loop last left it
+  // (previousCursorX, previousCursorY): painting a cell, repainting the grid or clearing the
+  // screen paints over it, and the next pass then shows it afresh instead of putting it where it
+  // no longer is (which would leave a stray image of it in the picture).
+  bool cursorSpriteDrawn = false;
   // Set while a file dialog holds its capture of the picture in the snapshot, so that the
   // trap keeps that capture instead of taking the dialog's screen.
   bool dialogCaptureHeld = false;

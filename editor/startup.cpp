@@ -50,6 +50,7 @@ Entry restartEditor(Program& program) {
   program.cursorSpriteUsable = false;
   program.logoSpriteUsable = false;
   program.dialogCaptureHeld = false;
+  program.cursorSpriteDrawn = false;
 
   screen.clearScreen();
   screen.hideKeyLine();
@@ -95,7 +96,12 @@ Entry redrawScreen(Program& program) {
     program.logoSpriteUsable = true;
   }
 
-  putImageXor(screen, {program.state.cursorX, program.state.cursorY}, images.cursorSprite);
+  // The screen was cleared before: the sprite is now drawn at the cursor and nowhere else.
+  EditorState& state = program.state;
+  putImageXor(screen, {state.cursorX, state.cursorY}, images.cursorSprite);
+  state.previousCursorX = state.cursorX;
+  state.previousCursorY = state.cursorY;
+  program.cursorSpriteDrawn = true;
   putImageXor(screen, geometry::logoPosition, images.logoSprite);
   showAutoLabel(program);
   return Entry::drawGridAndPanels;

@@ -92,7 +92,7 @@ TEST_F(PictureCommandTest, ClearAfterAnEscapedFillBlanksTheSquaresBesideTheGrid)
   const Screen& screen = session.screen();
   // The squares right of and below the grid, and the cells, are black again ...
   for (Point point : {Point{435, 15}, Point{435, 315}, Point{15, 315}, Point{439, 319},
-                      Point{431, 311}, Point{15, 15}}) {
+                      Point{431, 311}, Point{25, 15}}) {
     EXPECT_EQ(screen.getPixel(point), 0) << point.x << ", " << point.y;
   }
   // ... the lines around and between them keep the fill colour, and so does the rest.

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveScript{"<Left><Up><PgDn>", 42, 1},
                       MoveScript{"<Left><Up><PgDn><PgDn>", 1, 1}));
 
-// On every pass of a session without AUTO, Clear, Restore or Fill, the sprite is shown once at
+// On every pass of a session of moves, paints and colour keys, the sprite is shown once at
 // the cursor and nowhere else, and every cell shows its preview pixel.
 TEST_F(EditLoopTest, EveryPassFindsTheSpriteShownOnceAtTheCursor) {
   WatchedSession session(
@@ -99,9 +99,8 @@ TEST_F(EditLoopTest, HeldMovementKeyInAutoModeDrawsALine) {
   }
   EXPECT_EQ(previewColour(screen, 7, 1), 0);
   EXPECT_EQ(previewColour(screen, 1, 2), 0);
-  // Every AUTO pass paints over the sprite and puts it four times: the run stops in the second
-  // half of a blink, with the sprite's four puts done.
-  EXPECT_TRUE(gridShowsPreview(session.program, CursorShown::no));
+  // Each AUTO pass paints over the sprite and shows it again: the line holds no stray sprite.
+  EXPECT_TRUE(gridShowsPreview(session.program, CursorShown::yes));
   EXPECT_EQ(session.program.state.autoLabel, "ON ");
 }
 
@@ -115,27 +114,28 @@ TEST_F(EditLoopTest, AutoPaintsEveryPassWithTheColourOfTheMoment) {
   EXPECT_EQ(previewColour(session.screen(), 3, 1), 0);
 }
 
-// Kept as specified: AUTO passes paint over the sprite, yet the cursor step after AUTO is
-// switched off still puts the sprite once where AUTO was switched on.
-TEST_F(EditLoopTest, FirstCursorStepAfterAutoPutsTheSpriteWhereAutoBegan) {
-  WatchedSession session("<Right>a<Right><Right>a<wait 200>7");
-  std::vector<std::pair<int, int>> previous;
+// Painting over the sprite (AUTO passes, Clear, Restore, Fill, Space) must never leave a stray
+// image of it behind when the cursor moves on: every pass finds it shown once, at the cursor.
+TEST_F(EditLoopTest, EveryPassFindsTheSpriteOnceAtTheCursorAfterItWasPaintedOver) {
+  WatchedSession session(
+      "<Right>a<Right><Right>a<wait 200><Down> <Right>"  // AUTO on, moves, off; Space
+      "p<Right><Down>"                                   // Fill, then moves
+      "cy<Left>yy<Up><Right>");                          // Clear, Restore, moves
+  int passes = 0;
   session.program.onEditPass = [&](const Program& program) {
-    previous.emplace_back(program.state.previousCursorX, program.state.previousCursorY);
+    ++passes;
+    const char* key = program.state.keyText.c_str();
+    // A pass that followed a command which repainted the grid shows the sprite on its own.
+    if (passes > 1 && (*key == 'p' || *key == 'y')) {
+      ASSERT_TRUE(gridShowsPreview(program, CursorShown::no)) << "pass " << passes;
+      return;
+    }
+    ASSERT_TRUE(gridShowsPreview(program, CursorShown::yes)) << "pass " << passes;
   };
   EXPECT_EQ(session.run(), 3);
-  const Program& program = session.program;
-  EXPECT_EQ(program.state.previousCursorX, 41);
-  // The pass that switched AUTO off left the sprite at (2, 1), on a cell painted in colour 1.
-  const Screen& screen = session.screen();
-  for (int dy = 0; dy < 9; ++dy) {
-    for (int dx = 0; dx < 9; ++dx) {
-      ASSERT_EQ(screen.getPixel({21 + dx, 11 + dy}),
-                1 ^ blockPixel(program.images.cursorSprite, dx, dy));
-    }
-  }
-  ASSERT_GE(previous.size(), 5u);
-  EXPECT_EQ(previous[4], std::make_pair(21, 11)) << "AUTO passes must not move the previous place";
+  EXPECT_GT(passes, 20);
+  EXPECT_EQ(previewColour(session.screen(), 2, 1), 1);
+  EXPECT_EQ(previewColour(session.screen(), 4, 1), 1);
 }
 
 struct ColourScript {
