@@ -20,29 +20,52 @@ namespace {
 
 Entry runEntry(Program& program, Entry entry) {
   switch (entry) {
-    case Entry::restartEditor: return restartEditor(program);
-    case Entry::redrawScreen: return redrawScreen(program);
-    case Entry::drawGridAndPanels: return drawGridAndPanels(program);
-    case Entry::drawSwatchAndFrame: return drawSwatchAndFrame(program);
-    case Entry::enterEditLoop: return enterEditLoop(program);
-    case Entry::editLoop: return editLoop(program);
-    case Entry::askSave: return confirmPrompt(program, Question::save);
-    case Entry::askLoad: return confirmPrompt(program, Question::load);
-    case Entry::askNew: return confirmPrompt(program, Question::newPicture);
-    case Entry::askClear: return confirmPrompt(program, Question::clear);
-    case Entry::askEnd: return confirmPrompt(program, Question::end);
-    case Entry::askRestore: return confirmPrompt(program, Question::restore);
-    case Entry::newCommand: return newCommand(program);
-    case Entry::clearCommand: return clearCommand(program);
-    case Entry::restoreCommand: return restoreCommand(program);
-    case Entry::fillCommand: return fillCommand(program);
-    case Entry::helpScreen: return helpScreen(program);
-    case Entry::endCommand: return endCommand(program);
-    case Entry::saveDialog: return saveDialog(program);
-    case Entry::loadDialog: return loadDialog(program);
-    case Entry::restoreAndRedraw: return restoreAndRedraw(program);
-    case Entry::errorTrap: return errorTrap(program);
-    case Entry::programEnded: break;
+    case Entry::restartEditor:
+      return restartEditor(program);
+    case Entry::redrawScreen:
+      return redrawScreen(program);
+    case Entry::drawGridAndPanels:
+      return drawGridAndPanels(program);
+    case Entry::drawSwatchAndFrame:
+      return drawSwatchAndFrame(program);
+    case Entry::enterEditLoop:
+      return enterEditLoop(program);
+    case Entry::editLoop:
+      return editLoop(program);
+    case Entry::askSave:
+      return confirmPrompt(program, Question::save);
+    case Entry::askLoad:
+      return confirmPrompt(program, Question::load);
+    case Entry::askNew:
+      return confirmPrompt(program, Question::newPicture);
+    case Entry::askClear:
+      return confirmPrompt(program, Question::clear);
+    case Entry::askEnd:
+      return confirmPrompt(program, Question::end);
+    case Entry::askRestore:
+      return confirmPrompt(program, Question::restore);
+    case Entry::newCommand:
+      return newCommand(program);
+    case Entry::clearCommand:
+      return clearCommand(program);
+    case Entry::restoreCommand:
+      return restoreCommand(program);
+    case Entry::fillCommand:
+      return fillCommand(program);
+    case Entry::helpScreen:
+      return helpScreen(program);
+    case Entry::endCommand:
+      return endCommand(program);
+    case Entry::saveDialog:
+      return saveDialog(program);
+    case Entry::loadDialog:
+      return loadDialog(program);
+    case Entry::restoreAndRedraw:
+      return restoreAndRedraw(program);
+    case Entry::errorTrap:
+      return errorTrap(program);
+    case Entry::programEnded:
+      break;
   }
   return Entry::programEnded;
 }

@@ -43,8 +43,12 @@ inline constexpr int previewOriginX = 530, previewOriginY = 160;
 inline constexpr Point captureTopLeft{530, 160};
 inline constexpr Point captureBottomRight{572, 190};
 inline constexpr Point logoPosition{500, 300};
-inline constexpr int cursorXForColumn(int column) { return cellPitch * column + 1; }
-inline constexpr int cursorYForRow(int row) { return cellPitch * row + 1; }
+inline constexpr int cursorXForColumn(int column) {
+  return cellPitch * column + 1;
+}
+inline constexpr int cursorYForRow(int row) {
+  return cellPitch * row + 1;
+}
 inline constexpr Point previewPixel(int column, int row) {
   return {column + previewOriginX, row + previewOriginY};
 }

@@ -1,5 +1,6 @@
 // The one boundary between the program and the machine: clock, events, the presented screen and
-// the speaker. The SDL window and the headless runner both implement it; nothing above it knows which.
+// the speaker. The SDL window and the headless runner both implement it; nothing above it knows
+// which.
 #pragma once
 
 #include <array>

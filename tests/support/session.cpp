@@ -15,7 +15,9 @@ HeadlessOptions withScript(HeadlessOptions options, std::string keyScript) {
 }  // namespace
 
 Session::Session(std::string keyScript, HeadlessOptions options)
-    : host(withScript(std::move(options), std::move(keyScript))), services(host), program(services) {}
+    : host(withScript(std::move(options), std::move(keyScript))),
+      services(host),
+      program(services) {}
 
 int Session::run() {
   int status = runProgram(program);
