@@ -12,21 +12,15 @@
 #include <functional>
 #include <vector>
 
+#include "tests/support/errors.hpp"
 #include "tests/support/temp_directory.hpp"
 
 namespace pixboard {
 namespace {
 
-using testing::TempDirectory;
+using testing::errorOf;
 
-int errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ServiceError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using testing::TempDirectory;
 
 // Every name in the folder, hidden ones included: a temporary file left behind shows here.
 std::vector<std::string> namesIn(const TempDirectory& folder) {

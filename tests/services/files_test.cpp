@@ -7,43 +7,25 @@
 #include <functional>
 #include <regex>
 
-#include "assets/glyphs.hpp"
 #include "host/headless/headless_host.hpp"
+#include "tests/support/errors.hpp"
+#include "tests/support/screen_text.hpp"
 #include "tests/support/temp_directory.hpp"
 
 namespace pixboard {
 namespace {
 
-using testing::TempDirectory;
+using testing::errorOf;
 
-int errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ServiceError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using testing::TempDirectory;
 
 // The text of one screen row read back from the glyphs, trailing blanks dropped; '#' marks a
 // cell that shows no glyph exactly.
 std::string rowText(const Screen& screen, int row) {
   std::string text;
   for (int column = 1; column <= textColumns; ++column) {
-    char shown = '#';
-    for (int code = 32; code < 127 && shown == '#'; ++code) {
-      const auto& glyph = glyphFor(static_cast<char>(code));
-      bool same = true;
-      for (int y = 0; y < cellHeight && same; ++y) {
-        for (int x = 0; x < cellWidth && same; ++x) {
-          const bool ink = ((glyph[y] >> (7 - x)) & 1) != 0;
-          same = screen.pixelAt((column - 1) * cellWidth + x, (row - 1) * cellHeight + y) ==
-                 (ink ? 15 : 0);
-        }
-      }
-      shown = same ? static_cast<char>(code) : '#';
-    }
-    text += shown;
+    const char shown = testing::characterAt(screen.framebuffer(), row, column);
+    text += shown == '\0' ? '#' : shown;
   }
   return text.erase(text.find_last_not_of(' ') + 1);
 }

@@ -13,19 +13,14 @@
 #include "host/headless/headless_host.hpp"
 #include "services/error.hpp"
 
+#include "tests/support/errors.hpp"
+
 namespace pixboard {
 namespace {
 
-constexpr std::int16_t untouched = 0x1234;
+using testing::errorOf;
 
-int errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ServiceError& error) {
-    return error.number();
-  }
-  return 0;
-}
+constexpr std::int16_t untouched = 0x1234;
 
 class ImageBlockTest : public ::testing::Test {
  protected:

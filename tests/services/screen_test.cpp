@@ -14,18 +14,12 @@
 #include "host/headless/headless_host.hpp"
 #include "services/error.hpp"
 
+#include "tests/support/errors.hpp"
+
 namespace pixboard {
 namespace {
 
-// The error number a call raises, or 0 when it raises none.
-int errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ServiceError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using testing::errorOf;
 
 // A rectangle of the screen as rows of hexadecimal colour digits.
 std::vector<std::string> region(const Screen& screen, int left, int top, int width, int height) {

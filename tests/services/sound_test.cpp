@@ -9,9 +9,12 @@
 #include "host/headless/headless_host.hpp"
 #include "services/error.hpp"
 #include "services/keyboard.hpp"
+#include "tests/support/errors.hpp"
 
 namespace pixboard {
 namespace {
+
+using testing::errorOf;
 
 constexpr double period = playerPeriodSeconds;
 
@@ -30,15 +33,6 @@ struct SoundTest : ::testing::Test {
   Framebuffer framebuffer;
   Sound sound{host};
   Keyboard keyboard{host, sound};
-
-  int errorOf(auto call) {
-    try {
-      call();
-    } catch (const ServiceError& error) {
-      return error.number();
-    }
-    return 0;
-  }
 };
 
 void expectTone(const Tone& tone, double startPeriods, double endPeriods, double frequencyHz) {

@@ -8,6 +8,7 @@
 #include "editor/program.hpp"
 #include "host/headless/headless_host.hpp"
 #include "services/services.hpp"
+#include "tests/support/screen_text.hpp"
 
 namespace pixboard::testing {
 
@@ -29,9 +30,5 @@ class Session {
   // The characters shown in text row `row`, columns `column` onwards (read back from the glyphs).
   std::string textAt(int row, int column, int length) const;
 };
-
-// Reads back the character shown in a text cell by matching its pixels against the glyphs;
-// '\0' when the cell shows no glyph exactly.
-char characterAt(const Framebuffer& framebuffer, int row, int column);
 
 }  // namespace pixboard::testing
