@@ -115,6 +115,7 @@ void FileChannel::openFile(std::string_view name, FileMode mode) {
     }
   } else if (mode == FileMode::readWrite) {
     // Read and write; if the file refuses that, write only; then read only.
+    const bool existed = ::access(path.c_str(), F_OK) == 0;
     descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     const int refusal = errno;
     if (descriptor < 0 && (refusal == EACCES || refusal == EPERM || refusal == EROFS)) {
@@ -126,6 +127,7 @@ void FileChannel::openFile(std::string_view name, FileMode mode) {
     if (descriptor < 0) {
       raiseHostError(refusal, ErrorNumber::pathFileAccessError);
     }
+    probeCreatedPath_ = existed ? "" : path;
   } else {
     // The old file must be one the program may replace; the new text goes beside it.
     struct stat status {};
@@ -157,6 +159,9 @@ void FileChannel::openFile(std::string_view name, FileMode mode) {
     ::close(descriptor);
     raiseError(ErrorNumber::pathFileAccessError);
   }
+  if (mode != FileMode::readWrite && path != probeCreatedPath_) {
+    probeCreatedPath_.clear();
+  }
   descriptor_ = descriptor;
   mode_ = mode;
   path_ = path;
@@ -170,6 +175,13 @@ void FileChannel::release() {
   ::close(descriptor_);
   if (!writePath_.empty()) {
     ::unlink(writePath_.c_str());
+    // A save that failed leaves no file where there was none: the empty file that the probe
+    // made for it goes too.
+    struct stat status {};
+    if (path_ == probeCreatedPath_ && ::stat(path_.c_str(), &status) == 0 && status.st_size == 0) {
+      ::unlink(path_.c_str());
+    }
+    probeCreatedPath_.clear();
   }
   descriptor_ = -1;
   path_.clear();
@@ -203,6 +215,7 @@ void FileChannel::closeFile() {
   }
   if (failure == 0) {
     writePath_.clear();
+    probeCreatedPath_.clear();
   }
   release();
   if (failure != 0) {

@@ -54,8 +54,9 @@ class FileChannel {
   int descriptor_ = -1;
   FileMode mode_ = FileMode::input;
   NormalizedName name_;
-  std::string path_;       // the file's own name
-  std::string writePath_;  // where an output file's text goes until it is complete
+  std::string path_;              // the file's own name
+  std::string writePath_;         // where an output file's text goes until it is complete
+  std::string probeCreatedPath_;  // a file the readWrite probe made, empty, for a save to fill
   std::string buffer_;
   std::size_t bufferPosition_ = 0;
   bool endOfFile_ = false;

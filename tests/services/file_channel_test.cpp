@@ -308,6 +308,22 @@ TEST(FailedSave, DiskFullAtCloseKeepsTheOldFileAndLeavesNothingBehind) {
   EXPECT_EQ(namesIn(folder), std::vector<std::string>{"PIC.DRW"});
 }
 
+TEST(FailedSave, FailedSaveOfANewNameLeavesNoFileBehindTheProbe) {
+  TempDirectory folder;
+  folder.writeFile("EMPTY.DRW", "");
+  FileChannel channel;
+  for (const char* name : {"NEW.DRW", "EMPTY.DRW"}) {
+    channel.openFile(name, FileMode::readWrite);  // the probe creates NEW.DRW, empty
+    ASSERT_EQ(channel.fileLength(), 0u);
+    channel.closeFile();
+    channel.openFile(name, FileMode::output);
+    channel.writeInteger(1);
+    channel.abandonFile();
+  }
+  // The file the probe made is gone; the empty file that was there before stays.
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"EMPTY.DRW"});
+}
+
 TEST(FailedSave, AbandonedNewFileLeavesNoFile) {
   TempDirectory folder;
   FileChannel channel;
