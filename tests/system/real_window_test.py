@@ -165,6 +165,10 @@ def session(executable, assets, work):
     program = None
     try:
         environment = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+        # Under a sanitizer build, the window's system libraries (D-Bus, the GL driver) keep
+        # allocations to the end; the program's own leaks are checked by the headless tests.
+        asan = environment.get("ASAN_OPTIONS")
+        environment["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
         with open(os.path.join(work, "pixboard.log"), "wb") as log:
             program = subprocess.Popen([executable, "--mute"], cwd=work, env=environment,
                                        stdout=log, stderr=log)

@@ -1,0 +1,137 @@
+// Fuzzes whole headless sessions: the input's bytes up to the first 0xFF choose keys (and a few
+// pauses) from a table; what follows is the contents of A.DRW, B.DRW and C.DRW, separated by
+// 0xFE. The session must end normally or by running out of keys, and after every pass of the
+// editing loop the cursor and the grid must be sound. At the end the folder may hold only the
+// sprite files, the drawing files as they were, and pictures the program saved.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "app/run_program.hpp"
+#include "services/file_names.hpp"
+#include "tests/fuzz/fuzz_support.hpp"
+#include "tests/soak/drawing_fixtures.hpp"
+#include "tests/soak/editing_invariants.hpp"
+#include "tests/support/session.hpp"
+
+using namespace pixboard;
+
+namespace {
+
+constexpr std::size_t mostKeys = 400;
+constexpr std::uint8_t keysEnd = 0xFF;
+constexpr std::uint8_t fileEnd = 0xFE;
+constexpr std::array<std::string_view, 3> fileNames = {"A.DRW", "B.DRW", "C.DRW"};
+
+// Every command, answer and editing key, the characters of names good and bad, and pauses.
+constexpr std::array<std::string_view, 64> keyTable = {
+    "<Up>",       "<Down>",      "<Left>",    "<Right>",   "<Home>", "<End>", "<PgUp>", "<PgDn>",
+    "s",          "l",           "n",         "c",         "h",      "q",     "p",      "y",
+    "Y",          "N",           "S",         "L",         "z",      "x",     "[",      "]",
+    "a",          "<Space>",     "<Enter>",   "<Esc>",     "<BS>",   "<Del>", "<Ins>",  "<Tab>",
+    "<C-End>",    "<C-Left>",    "<C-Right>", "<F1>",      "b",      "d",     ".",      ",",
+    "/",          "*",           "?",         "\"",        "+",      "0",     "1",      "9",
+    "<wait 300>", "<wait 1000>", "<gap 0>",   "<gap 100>", "<A-x>",  "<F10>", "<lt>",   "~",
+    "<Enter>",    "<Enter>",     "y",         "<Space>",   "<Esc>",  "a",     "b",      "c"};
+
+struct Input {
+  std::string keys;
+  std::map<std::string, std::string> files;
+};
+
+Input split(const std::uint8_t* data, std::size_t size) {
+  Input input;
+  std::size_t at = 0;
+  for (std::size_t count = 0; at < size && data[at] != keysEnd && count < mostKeys; ++at, ++count) {
+    input.keys += keyTable[data[at] % keyTable.size()];
+  }
+  while (at < size && data[at] != keysEnd) {
+    ++at;
+  }
+  if (at < size) {
+    ++at;
+    for (std::string_view name : fileNames) {
+      const std::size_t end = std::find(data + at, data + size, fileEnd) - data;
+      input.files[std::string(name)] =
+          std::string(reinterpret_cast<const char*>(data + at), end - at);
+      at = end + 1;
+      if (at >= size) {
+        break;
+      }
+    }
+  }
+  return input;
+}
+
+void checkPass(const Program& program, const testing::CellPattern& sprite) {
+  const EditorState& state = program.state;
+  const std::string cursor = testing::cursorFault(state);
+  fuzzing::require(cursor.empty(), cursor);
+  const testing::CellCensus census =
+      testing::censusOfCells(program.services.screen.framebuffer(), sprite);
+  fuzzing::require(census.corrupt.empty(),
+                   "a cell shows neither its preview colour nor the sprite");
+  // Clear and Restore (answered y) and Fill (p) repaint the grid over the sprite and return to
+  // the editing loop, which shows it again on the next pass; every other pass leaves it shown
+  // once at the cursor.
+  const std::string& key = state.keyText;
+  const bool paintedOver = key == "y" || key == "Y" || key == "p" || key == "P";
+  const std::size_t expected = paintedOver ? 0 : 1;
+  fuzzing::require(
+      census.spriteShown.size() == expected &&
+          (paintedOver || census.spriteShown[0] == testing::Cell{state.column, state.row}),
+      "the sprite is not shown once at the cursor");
+}
+
+void checkFolder(const testing::TempDirectory& folder, const Input& input) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name == "PIXBOARD.ICO" || name == "PIXBOARD.PRG") {
+      continue;
+    }
+    const std::string bytes = folder.readFile(name);
+    const auto original = input.files.find(name);
+    const bool kept = original != input.files.end() && original->second == bytes;
+    const bool saved =
+        name.ends_with(".DRW") && isDosFileName(name) && testing::isSavedPicture(bytes);
+    fuzzing::require(kept || saved, "the folder holds " + name + " as it should not");
+  }
+  for (const auto& [name, bytes] : input.files) {
+    // Loading an empty drawing file deletes it; nothing else may go.
+    fuzzing::require(folder.exists(name) || bytes.empty(), name + " is gone");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("PIXBOARD_ASSETS", PIXBOARD_ASSET_DIRECTORY, 0);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Input input = split(data, size);
+  testing::TempDirectory folder;
+  folder.installSpriteFiles();
+  for (const auto& [name, bytes] : input.files) {
+    folder.writeFile(name, bytes);
+  }
+  testing::Session session(input.keys);
+  testing::CellPattern sprite{};
+  session.program.onEditPass = [&sprite](const Program& program) {
+    if (sprite == testing::CellPattern{}) {
+      sprite = testing::cellPatternOf(program.images.cursorSprite);
+    }
+    checkPass(program, sprite);
+  };
+  const int status = session.run();
+  fuzzing::require(status == exitEnded || status == exitScriptRanOut,
+                   "the session ended with status " + std::to_string(status));
+  checkFolder(folder, input);
+  return 0;
+}

@@ -1,0 +1,110 @@
+// What must hold at the top of every pass of the editing loop.
+#include "tests/soak/editing_invariants.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pixboard::testing {
+
+std::string cursorFault(const EditorState& state) {
+  if (state.column < 1 || state.column > geometry::columns || state.row < 1 ||
+      state.row > geometry::rows) {
+    return "cursor on column " + std::to_string(state.column) + ", row " +
+           std::to_string(state.row);
+  }
+  if (state.cursorX != geometry::cursorXForColumn(state.column) ||
+      state.cursorY != geometry::cursorYForRow(state.row)) {
+    return "cursor at (" + std::to_string(state.cursorX) + ", " + std::to_string(state.cursorY) +
+           ") for column " + std::to_string(state.column) + ", row " + std::to_string(state.row);
+  }
+  return "";
+}
+
+CellPattern cellPatternOf(std::span<const std::int16_t> block) {
+  CellPattern pattern{};
+  if (block.size() < 2 || block[0] <= 0 || block[1] <= 0) {
+    return pattern;
+  }
+  const int width = block[0];
+  const int height = block[1];
+  const int planeBytes = (width + 7) / 8;
+  // Bytes are packed two to a word, the earlier in the low half.
+  auto byteAt = [&](std::size_t index) -> int {
+    const std::size_t word = 2 + index / 2;
+    if (word >= block.size()) {
+      return 0;
+    }
+    const auto bits = static_cast<std::uint16_t>(block[word]);
+    return index % 2 == 0 ? bits & 0xFF : bits >> 8;
+  };
+  for (int y = 0; y < std::min(height, 9); ++y) {
+    for (int x = 0; x < std::min(width, 9); ++x) {
+      int colour = 0;
+      for (int plane = 0; plane < 4; ++plane) {
+        const int byte = byteAt(static_cast<std::size_t>((y * 4 + plane) * planeBytes + x / 8));
+        colour |= ((byte >> (7 - x % 8)) & 1) << plane;
+      }
+      pattern[y * 9 + x] = static_cast<std::uint8_t>(colour);
+    }
+  }
+  return pattern;
+}
+
+namespace {
+
+std::uint64_t eightPixels(const std::uint8_t* pixels) {
+  std::uint64_t value;
+  std::memcpy(&value, pixels, sizeof value);
+  return value;
+}
+
+// Whether the 9 x 9 interior holds the colour everywhere; rows compared eight pixels at once,
+// since this runs for every cell on every pass of a long session.
+bool plainInterior(const std::uint8_t* interior, std::uint8_t colour) {
+  const std::uint64_t row = 0x0101010101010101ull * colour;
+  for (int y = 0; y < 9; ++y) {
+    const std::uint8_t* line = interior + y * screenWidth;
+    if (eightPixels(line) != row || line[8] != colour) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool interiorWithSprite(const std::uint8_t* interior, std::uint8_t colour,
+                        const CellPattern& sprite) {
+  for (int y = 0; y < 9; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      if (interior[y * screenWidth + x] != (colour ^ sprite[y * 9 + x])) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+CellCensus censusOfCells(const Framebuffer& framebuffer, const CellPattern& sprite) {
+  CellCensus census;
+  const std::uint8_t* pixels = framebuffer.pixels.data();
+  for (int row = 1; row <= geometry::rows; ++row) {
+    for (int column = 1; column <= geometry::columns; ++column) {
+      const Point preview = geometry::previewPixel(column, row);
+      const std::uint8_t base = pixels[preview.y * screenWidth + preview.x];
+      const std::uint8_t* interior =
+          pixels + geometry::cursorYForRow(row) * screenWidth + geometry::cursorXForColumn(column);
+      if (plainInterior(interior, base)) {
+        continue;
+      }
+      if (interiorWithSprite(interior, base, sprite)) {
+        census.spriteShown.push_back({column, row});
+      } else {
+        census.corrupt.push_back({column, row});
+      }
+    }
+  }
+  return census;
+}
+
+}  // namespace pixboard::testing
