@@ -1,20 +1,17 @@
-// The SDL window. A frame is made in two steps so that the pixels stay crisp without blurring:
-// the framebuffer is enlarged nearest-neighbour by whole multiples into a target texture just
-// large enough, and only that is smoothed (linearly) to the final 4:3 rectangle.
+// The SDL window. Frames are drawn by the CPU straight into the window's surface: the scaler
+// renders only the window pixels that depend on changed framebuffer pixels, and only those
+// rectangles are sent to the window system, so a blinking cursor costs a few hundred pixels.
 #include "host/sdl/sdl_display.hpp"
 
-#include <algorithm>
+#include <cstring>
+
+#include "host/common/frame_changes.hpp"
 
 namespace pixboard {
 namespace {
 
 constexpr int windowUnitWidth = 640;
 constexpr int windowUnitHeight = 480;
-constexpr int largestMultiple = 8;
-
-int ceilDivide(int a, int b) {
-  return (a + b - 1) / b;
-}
 
 // SDL falls back on drivers that show nothing when there is no display; they count as a display
 // only when the user asks for them by name.
@@ -23,6 +20,12 @@ bool showsNothing(const char* driver) {
   const bool chosen = asked != nullptr && SDL_strcasecmp(asked, driver) == 0;
   return !chosen &&
          (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+// The scaler blends four 8-bit channels of a 32-bit pixel, whatever their order.
+bool hasFourByteChannels(const SDL_PixelFormat& format) {
+  return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0 &&
+         format.Rshift % 8 == 0 && format.Gshift % 8 == 0 && format.Bshift % 8 == 0;
 }
 
 }  // namespace
@@ -40,70 +43,89 @@ bool SdlDisplay::open(int scale, bool fullscreen) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  // The window surface is written by the CPU and sent as it is; without this SDL may route it
+  // through a 3D renderer, which redraws the whole window on every update.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
   window_ = SDL_CreateWindow("PIXBOARD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              windowUnitWidth * scale, windowUnitHeight * scale, flags);
-  if (window_ != nullptr) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (renderer_ == nullptr) {
-      renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    }
-  }
-  if (renderer_ == nullptr || !makeFramebufferTexture()) {
+  if (window_ == nullptr || !takeSurface()) {
     close();
     return false;
   }
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_, &info);
-  targetsSupported_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   SDL_StartTextInput();
   redrawNeeded_ = true;
   return true;
 }
 
 void SdlDisplay::close() {
-  if (scaledTexture_ != nullptr) {
-    SDL_DestroyTexture(scaledTexture_);
-    scaledTexture_ = nullptr;
-  }
-  if (framebufferTexture_ != nullptr) {
-    SDL_DestroyTexture(framebufferTexture_);
-    framebufferTexture_ = nullptr;
-  }
-  if (renderer_ != nullptr) {
-    SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
-  }
   if (window_ != nullptr) {
-    SDL_DestroyWindow(window_);
+    SDL_DestroyWindow(window_);  // frees the window's surface too
     window_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   } else if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
-  uploaded_ = false;
+  surface_ = nullptr;
+  surfaceWidth_ = 0;
+  surfaceHeight_ = 0;
+  surfaceFormat_ = 0;
+  redrawNeeded_ = true;
 }
 
-bool SdlDisplay::makeFramebufferTexture() {
-  framebufferTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight);
-  if (framebufferTexture_ == nullptr) {
+// Gets the window's surface, which SDL makes anew after a resize, and fits the scaler to it.
+// The surface's size is in pixels, also on a high-density display.
+bool SdlDisplay::takeSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) {
+    surface_ = nullptr;
     return false;
   }
-  SDL_SetTextureScaleMode(framebufferTexture_, SDL_ScaleModeNearest);
+  if (surface == surface_ && surface->w == surfaceWidth_ && surface->h == surfaceHeight_ &&
+      surface->format->format == surfaceFormat_) {
+    return true;
+  }
+  surface_ = surface;
+  surfaceWidth_ = surface->w;
+  surfaceHeight_ = surface->h;
+  surfaceFormat_ = surface->format->format;
+  needsStaging_ = !hasFourByteChannels(*surface->format);
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const Uint8 red = (paletteRgb[i] >> 16) & 0xFF;
+    const Uint8 green = (paletteRgb[i] >> 8) & 0xFF;
+    const Uint8 blue = paletteRgb[i] & 0xFF;
+    colours[i] =
+        needsStaging_ ? 0xFF000000u | paletteRgb[i] : SDL_MapRGB(surface->format, red, green, blue);
+  }
+  const std::uint32_t black = needsStaging_ ? 0xFF000000u : SDL_MapRGB(surface->format, 0, 0, 0);
+  scaler_.setColours(colours, black);
+  scaler_.resize(surfaceWidth_, surfaceHeight_);
+  if (needsStaging_) {
+    staging_.assign(static_cast<std::size_t>(surfaceWidth_) * surfaceHeight_, black);
+  } else {
+    staging_.clear();
+  }
+  redrawNeeded_ = true;
   return true;
 }
 
-void SdlDisplay::texturesLost() {
-  if (scaledTexture_ != nullptr) {
-    SDL_DestroyTexture(scaledTexture_);
-    scaledTexture_ = nullptr;
+void SdlDisplay::windowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      redrawNeeded_ = true;
+      break;
+    default:
+      break;
   }
-  uploaded_ = false;
-  redrawNeeded_ = true;
 }
 
 void SdlDisplay::toggleFullscreen() {
@@ -113,84 +135,83 @@ void SdlDisplay::toggleFullscreen() {
 }
 
 void SdlDisplay::presentIfNeeded(const Framebuffer& framebuffer) {
-  if (renderer_ == nullptr) {
+  if (window_ == nullptr || !takeSurface()) {
     return;
   }
-  const bool changed = !uploaded_ || framebuffer.generation != presentedGeneration_;
-  if (!changed && !redrawNeeded_) {
-    return;
+  if (redrawNeeded_) {
+    presentAll(framebuffer);
+  } else if (framebuffer.generation != presentedGeneration_) {
+    presentChanges(framebuffer);
   }
-  if (changed) {
-    upload(framebuffer);
+  presentedGeneration_ = framebuffer.generation;
+}
+
+PixelTarget SdlDisplay::lockTarget() {
+  if (SDL_MUSTLOCK(surface_)) {
+    SDL_LockSurface(surface_);
   }
-  draw();
+  if (needsStaging_) {
+    return {staging_.data(), surfaceWidth_, surfaceHeight_, surfaceWidth_};
+  }
+  return {static_cast<std::uint32_t*>(surface_->pixels), surfaceWidth_, surfaceHeight_,
+          surface_->pitch / 4};
+}
+
+void SdlDisplay::unlockTarget() {
+  if (SDL_MUSTLOCK(surface_)) {
+    SDL_UnlockSurface(surface_);
+  }
+}
+
+void SdlDisplay::convertToSurface(const PixelRect& rect) {
+  const int bytesPerPixel = surface_->format->BytesPerPixel;
+  const std::uint32_t* from =
+      staging_.data() + static_cast<std::ptrdiff_t>(rect.y) * surfaceWidth_ + rect.x;
+  auto* to = static_cast<Uint8*>(surface_->pixels) +
+             static_cast<std::ptrdiff_t>(rect.y) * surface_->pitch + rect.x * bytesPerPixel;
+  SDL_ConvertPixels(rect.width, rect.height, SDL_PIXELFORMAT_ARGB8888, from, surfaceWidth_ * 4,
+                    surfaceFormat_, to, surface_->pitch);
+}
+
+void SdlDisplay::presentAll(const Framebuffer& framebuffer) {
+  const PixelTarget target = lockTarget();
+  scaler_.renderAll(framebuffer.pixels.data(), target);
+  if (needsStaging_) {
+    convertToSurface({0, 0, surfaceWidth_, surfaceHeight_});
+  }
+  unlockTarget();
+  SDL_UpdateWindowSurface(window_);
+  presented_ = framebuffer.pixels;
   redrawNeeded_ = false;
 }
 
-void SdlDisplay::upload(const Framebuffer& framebuffer) {
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(framebufferTexture_, nullptr, &pixels, &pitch) != 0) {
+void SdlDisplay::presentChanges(const Framebuffer& framebuffer) {
+  // Rewriting pixels with the colours they already had changes nothing on screen.
+  const std::vector<PixelRect> changes = changedRects(presented_.data(), framebuffer.pixels.data());
+  if (changes.empty()) {
     return;
   }
-  for (int y = 0; y < screenHeight; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
-    const std::uint8_t* source = framebuffer.pixels.data() + y * screenWidth;
-    for (int x = 0; x < screenWidth; ++x) {
-      row[x] = 0xFF000000u | paletteRgb[source[x] & 15];
-    }
-  }
-  SDL_UnlockTexture(framebufferTexture_);
-  presentedGeneration_ = framebuffer.generation;
-  uploaded_ = true;
-}
-
-// The largest 4:3 rectangle that fits the window's output, centred; the rest stays black.
-SDL_Rect SdlDisplay::outputRect() const {
-  int width = 0;
-  int height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  SDL_Rect rect{0, 0, width, height};
-  if (width * 3 > height * 4) {
-    rect.w = height * 4 / 3;
-  } else {
-    rect.h = width * 3 / 4;
-  }
-  rect.x = (width - rect.w) / 2;
-  rect.y = (height - rect.h) / 2;
-  return rect;
-}
-
-void SdlDisplay::draw() {
-  const SDL_Rect target = outputRect();
-  SDL_Texture* source = framebufferTexture_;
-  if (targetsSupported_ && target.w > 0 && target.h > 0) {
-    // Whole multiples that reach the final size (or the largest allowed).
-    const int multipleX = std::clamp(ceilDivide(target.w, screenWidth), 1, largestMultiple);
-    const int multipleY = std::clamp(ceilDivide(target.h, screenHeight), 1, largestMultiple);
-    if (scaledTexture_ == nullptr || multipleX != scaledX_ || multipleY != scaledY_) {
-      if (scaledTexture_ != nullptr) {
-        SDL_DestroyTexture(scaledTexture_);
+  std::vector<SDL_Rect> updates;
+  updates.reserve(changes.size());
+  const PixelTarget target = lockTarget();
+  for (const PixelRect& change : changes) {
+    const PixelRect written = scaler_.renderRect(framebuffer.pixels.data(), change, target);
+    if (!written.empty()) {
+      if (needsStaging_) {
+        convertToSurface(written);
       }
-      scaledTexture_ =
-          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                            screenWidth * multipleX, screenHeight * multipleY);
-      scaledX_ = multipleX;
-      scaledY_ = multipleY;
-      if (scaledTexture_ != nullptr) {
-        SDL_SetTextureScaleMode(scaledTexture_, SDL_ScaleModeLinear);
-      }
+      updates.push_back({written.x, written.y, written.width, written.height});
     }
-    if (scaledTexture_ != nullptr && SDL_SetRenderTarget(renderer_, scaledTexture_) == 0) {
-      SDL_RenderCopy(renderer_, framebufferTexture_, nullptr, nullptr);
-      SDL_SetRenderTarget(renderer_, nullptr);
-      source = scaledTexture_;
+    for (int y = change.y; y < change.y + change.height; ++y) {
+      const std::size_t start = static_cast<std::size_t>(y) * screenWidth + change.x;
+      std::memcpy(presented_.data() + start, framebuffer.pixels.data() + start,
+                  static_cast<std::size_t>(change.width));
     }
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, source, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+  unlockTarget();
+  if (!updates.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, updates.data(), static_cast<int>(updates.size()));
+  }
 }
 
 }  // namespace pixboard

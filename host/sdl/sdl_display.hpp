@@ -1,10 +1,14 @@
 // The SDL window that shows the 640x350 framebuffer at the monitor's 4:3 shape, sharp at any size.
+// It draws into the window's own surface and sends the window system only the parts that changed.
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
+#include "host/common/frame_scaler.hpp"
 #include "host/host.hpp"
 
 namespace pixboard {
@@ -22,28 +26,32 @@ class SdlDisplay {
   bool isOpen() const { return window_ != nullptr; }
   SDL_Window* window() const { return window_; }
 
-  // Shows the framebuffer if it changed since the last frame or the window needs redrawing.
+  // Shows what changed in the framebuffer since the last frame, or all of it when the window
+  // needs redrawing.
   void presentIfNeeded(const Framebuffer& framebuffer);
-  // The window was exposed or resized, or the renderer lost its textures.
-  void invalidate() { redrawNeeded_ = true; }
-  void texturesLost();
+  // Exposed, resized, shown again: the next present redraws everything.
+  void windowEvent(const SDL_WindowEvent& event);
   void toggleFullscreen();
 
  private:
-  bool makeFramebufferTexture();
-  void upload(const Framebuffer& framebuffer);
-  SDL_Rect outputRect() const;
-  void draw();
+  bool takeSurface();
+  PixelTarget lockTarget();
+  void unlockTarget();
+  void presentAll(const Framebuffer& framebuffer);
+  void presentChanges(const Framebuffer& framebuffer);
+  void convertToSurface(const PixelRect& rect);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* framebufferTexture_ = nullptr;  // 640x350, streaming
-  SDL_Texture* scaledTexture_ = nullptr;       // a whole multiple of it, drawn nearest-neighbour
-  int scaledX_ = 0;
-  int scaledY_ = 0;
-  bool targetsSupported_ = false;
+  SDL_Surface* surface_ = nullptr;  // the window's, valid until the window changes size
+  int surfaceWidth_ = 0;
+  int surfaceHeight_ = 0;
+  Uint32 surfaceFormat_ = 0;
+  // Surfaces whose pixels are not four 8-bit channels are drawn in ARGB8888 here first.
+  bool needsStaging_ = false;
+  std::vector<std::uint32_t> staging_;
+  FrameScaler scaler_;
+  std::array<std::uint8_t, screenWidth * screenHeight> presented_{};
   bool redrawNeeded_ = true;
-  bool uploaded_ = false;
   std::uint64_t presentedGeneration_ = 0;
 };
 

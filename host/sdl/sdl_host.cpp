@@ -141,11 +141,7 @@ void SdlHost::Devices::handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         throw SessionEnd{0};
       }
-      display.invalidate();
-      break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      display.texturesLost();
+      display.windowEvent(event.window);
       break;
     case SDL_KEYDOWN:
       handleKeyDown(event.key);
