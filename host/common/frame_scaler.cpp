@@ -41,22 +41,60 @@ std::vector<FrameScaler::Tap> makeTaps(int sourceSize, int outputSize) {
   return taps;
 }
 
-// The output indices [begin, end) whose taps read a source pixel in [low, high).
+// The output indices [begin, end) whose taps read a source pixel in [low, high). Along the
+// output both a tap's first and its last pixel read never decrease, so the span is contiguous.
 std::pair<int, int> outputSpan(const std::vector<FrameScaler::Tap>& taps, int low, int high) {
-  auto reads = [&](const FrameScaler::Tap& tap) {
-    return (tap.first >= low && tap.first < high) ||
-           (tap.weight != 0 && tap.second >= low && tap.second < high);
-  };
-  const int size = static_cast<int>(taps.size());
-  int begin = 0;
-  while (begin < size && !reads(taps[static_cast<std::size_t>(begin)])) {
-    ++begin;
+  const auto begin =
+      std::partition_point(taps.begin(), taps.end(), [&](const FrameScaler::Tap& tap) {
+        return (tap.weight != 0 ? tap.second : tap.first) < low;
+      });
+  const auto end = std::partition_point(
+      begin, taps.end(), [&](const FrameScaler::Tap& tap) { return tap.first < high; });
+  return {static_cast<int>(begin - taps.begin()), static_cast<int>(end - taps.begin())};
+}
+
+// Four pixels at a time (the compiler's portable vector type: SSE2 on x86-64, NEON on ARM).
+using FourPixels = std::uint32_t __attribute__((vector_size(16)));
+
+// Blends two scaled rows into the window, as blendPixels does pixel by pixel.
+void blendRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t* out,
+               int count, std::uint32_t weight) {
+  const std::uint32_t keep = 256 - weight;
+  int x = 0;
+  for (; x + 4 <= count; x += 4) {
+    FourPixels first;
+    FourPixels second;
+    std::memcpy(&first, upper + x, sizeof first);
+    std::memcpy(&second, lower + x, sizeof second);
+    const FourPixels evenChannels =
+        (((first & 0x00FF00FFu) * keep + (second & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
+    const FourPixels oddChannels =
+        (((first >> 8) & 0x00FF00FFu) * keep + ((second >> 8) & 0x00FF00FFu) * weight) &
+        0xFF00FF00u;
+    const FourPixels blended = evenChannels | oddChannels;
+    std::memcpy(out + x, &blended, sizeof blended);
   }
-  int end = size;
-  while (end > begin && !reads(taps[static_cast<std::size_t>(end - 1)])) {
-    --end;
+  for (; x < count; ++x) {
+    out[x] = blendPixels(upper[x], lower[x], weight);
   }
-  return {begin, end};
+}
+
+// Each output column copies source column / multiple; with the multiple known at compile time
+// the division is a multiplication.
+template <int multiple>
+void replicateRow(const std::uint8_t* sourceRow, const std::uint32_t* colours, int firstColumn,
+                  int lastColumn, std::uint32_t* out) {
+  for (int column = firstColumn; column < lastColumn; ++column) {
+    *out++ = colours[sourceRow[column / multiple] & 15];
+  }
+}
+
+void replicateRow(int multiple, const std::uint8_t* sourceRow, const std::uint32_t* colours,
+                  int firstColumn, int lastColumn, std::uint32_t* out) {
+  static constexpr std::array table = {&replicateRow<1>, &replicateRow<2>, &replicateRow<3>,
+                                       &replicateRow<4>, &replicateRow<5>, &replicateRow<6>,
+                                       &replicateRow<7>, &replicateRow<8>};
+  table[static_cast<std::size_t>(multiple - 1)](sourceRow, colours, firstColumn, lastColumn, out);
 }
 
 void fill(const PixelTarget& target, int x, int y, int width, int height, std::uint32_t value) {
@@ -120,16 +158,7 @@ PixelRect FrameScaler::affectedRect(PixelRect source) const {
 void FrameScaler::scaleRow(const std::uint8_t* sourceRow, int firstColumn, int lastColumn,
                            std::uint32_t* out) const {
   if (columnsReplicate_) {
-    // Each source pixel becomes a run of columnMultiple_ equal pixels.
-    int column = firstColumn;
-    int source = column / columnMultiple_;
-    while (column < lastColumn) {
-      const std::uint32_t colour = colours_[sourceRow[source] & 15];
-      const int runEnd = std::min(lastColumn, (source + 1) * columnMultiple_);
-      out = std::fill_n(out, runEnd - column, colour);
-      column = runEnd;
-      ++source;
-    }
+    replicateRow(columnMultiple_, sourceRow, colours_.data(), firstColumn, lastColumn, out);
     return;
   }
   for (int column = firstColumn; column < lastColumn; ++column) {
@@ -180,9 +209,7 @@ PixelRect FrameScaler::renderRect(const std::uint8_t* framebufferPixels, PixelRe
       continue;
     }
     const std::uint32_t* lower = scaledRow(framebufferPixels, tap.second, firstColumn, lastColumn);
-    for (int x = 0; x < affected.width; ++x) {
-      out[x] = blendPixels(upper[x], lower[x], tap.weight);
-    }
+    blendRows(upper, lower, out, affected.width, tap.weight);
   }
   return affected;
 }
