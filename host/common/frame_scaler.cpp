@@ -94,6 +94,7 @@ void replicateRow(int multiple, const std::uint8_t* sourceRow, const std::uint32
   static constexpr std::array table = {&replicateRow<1>, &replicateRow<2>, &replicateRow<3>,
                                        &replicateRow<4>, &replicateRow<5>, &replicateRow<6>,
                                        &replicateRow<7>, &replicateRow<8>};
+  static_assert(table.size() == largestMultiple);
   table[static_cast<std::size_t>(multiple - 1)](sourceRow, colours, firstColumn, lastColumn, out);
 }
 
