@@ -75,14 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int width = array[0];
   const int height = array[1];
   const auto& after = screen.framebuffer().pixels;
+  bool outsideKept = true;
+  bool coloursValid = true;
   for (int py = 0; py < screenHeight; ++py) {
     for (int px = 0; px < screenWidth; ++px) {
       const bool inside = px >= x && px < x + width && py >= y && py < y + height;
       const std::size_t at = static_cast<std::size_t>(py * screenWidth + px);
-      fuzzing::require(inside || after[at] == before[at], "the put drew outside its rectangle");
-      fuzzing::require(after[at] < 16, "the put left a colour above 15");
+      outsideKept &= inside || after[at] == before[at];
+      coloursValid &= after[at] < 16;
     }
   }
+  fuzzing::require(outsideKept, "the put drew outside its rectangle");
+  fuzzing::require(coloursValid, "the put left a colour above 15");
   putImageXor(screen, {x, y}, array);
   fuzzing::require(screen.framebuffer().pixels == before,
                    "a second put did not restore the screen");

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/run_program.hpp"
 #include "services/file_names.hpp"
@@ -68,27 +69,40 @@ Input split(const std::uint8_t* data, std::size_t size) {
   return input;
 }
 
-void checkPass(const Program& program, const testing::CellPattern& sprite) {
-  const EditorState& state = program.state;
-  const std::string cursor = testing::cursorFault(state);
-  fuzzing::require(cursor.empty(), cursor);
-  const testing::CellCensus census =
-      testing::censusOfCells(program.services.screen.framebuffer(), sprite);
-  fuzzing::require(census.corrupt.empty(),
-                   "a cell shows neither its preview colour nor the sprite");
-  // Clear and Restore (answered y) and Fill (p) repaint the grid over the sprite and return to
-  // the editing loop, which shows it again on the next pass; every other pass leaves it shown
-  // once at the cursor.
-  const std::string& key = state.keyText;
-  const bool paintedOver = key == "y" || key == "Y" || key == "p" || key == "P";
-  const std::size_t expected = paintedOver ? 0 : 1;
-  fuzzing::require(
-      census.spriteShown.size() == expected &&
-          (paintedOver || census.spriteShown[0] == testing::Cell{state.column, state.row}),
-      "the sprite is not shown once at the cursor");
-}
+// Follows the cursor sprite from pass to pass. Clear and Restore (answered y) and Fill (p)
+// repaint the grid over the sprite and return to the editing loop, which shows it again at the
+// end of its next pass that stays in the loop; until then (a colour key's redraw may come
+// first) no cell shows it. Every other pass leaves it shown once at the cursor.
+class PassChecker {
+ public:
+  void check(const Program& program) {
+    const EditorState& state = program.state;
+    const std::string cursor = testing::cursorFault(state);
+    fuzzing::require(cursor.empty(), cursor);
+    if (!spriteKnown_) {
+      sprite_ = testing::cellPatternOf(program.images.cursorSprite);
+      spriteKnown_ = true;
+    }
+    const testing::CellCensus census =
+        testing::censusOfCells(program.services.screen.framebuffer(), sprite_);
+    fuzzing::require(census.corrupt.empty(),
+                     "a cell shows neither its preview colour nor the sprite");
+    const std::string& key = state.keyText;
+    paintedOver_ = paintedOver_ || key == "y" || key == "Y" || key == "p" || key == "P";
+    const bool atCursor =
+        census.spriteShown == std::vector<testing::Cell>{{state.column, state.row}};
+    fuzzing::require(atCursor || (paintedOver_ && census.spriteShown.empty()),
+                     "the sprite is not shown once at the cursor");
+    paintedOver_ = paintedOver_ && !atCursor;
+  }
 
-void checkFolder(const testing::TempDirectory& folder, const Input& input) {
+ private:
+  testing::CellPattern sprite_{};
+  bool spriteKnown_ = false;
+  bool paintedOver_ = false;
+};
+
+void checkFolder(const testing::TempDirectory& folder, const Input& input, int status) {
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
     const std::string name = entry.path().filename().string();
     if (name == "PIXBOARD.ICO" || name == "PIXBOARD.PRG") {
@@ -99,7 +113,10 @@ void checkFolder(const testing::TempDirectory& folder, const Input& input) {
     const bool kept = original != input.files.end() && original->second == bytes;
     const bool saved =
         name.ends_with(".DRW") && isDosFileName(name) && testing::isSavedPicture(bytes);
-    fuzzing::require(kept || saved, "the folder holds " + name + " as it should not");
+    // The load dialog's probe makes an empty file of a missing name and deletes it after the
+    // key that follows "FILE NOT FIND"; a session that ran out waiting for that key leaves it.
+    const bool probed = status == exitScriptRanOut && name.ends_with(".DRW") && bytes.empty();
+    fuzzing::require(kept || saved || probed, "the folder holds " + name + " as it should not");
   }
   for (const auto& [name, bytes] : input.files) {
     // Loading an empty drawing file deletes it; nothing else may go.
@@ -122,16 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     folder.writeFile(name, bytes);
   }
   testing::Session session(input.keys);
-  testing::CellPattern sprite{};
-  session.program.onEditPass = [&sprite](const Program& program) {
-    if (sprite == testing::CellPattern{}) {
-      sprite = testing::cellPatternOf(program.images.cursorSprite);
-    }
-    checkPass(program, sprite);
-  };
+  PassChecker checker;
+  session.program.onEditPass = [&checker](const Program& program) { checker.check(program); };
   const int status = session.run();
   fuzzing::require(status == exitEnded || status == exitScriptRanOut,
                    "the session ended with status " + std::to_string(status));
-  checkFolder(folder, input);
+  checkFolder(folder, input, status);
   return 0;
 }
