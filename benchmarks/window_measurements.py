@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Measures the real window under a virtual X server: start-up to the first frame of the
-editing screen, the program's CPU use while it sits idle (from /proc/PID/stat over 10 s), and,
-given the key_latency tool, key to frame.
+"""Measures the real window under a virtual X server: the program's CPU use while it sits idle
+(from /proc/PID/stat over 10 s) and, given the folder of the window_startup and key_latency
+tools, start-up to the first frame of the editing screen and key to frame.
 
-Usage: window_measurements.py PIXBOARD_EXECUTABLE ASSET_DIRECTORY [KEY_LATENCY_TOOL]"""
+Usage: window_measurements.py PIXBOARD_EXECUTABLE ASSET_DIRECTORY [TOOL_DIRECTORY]"""
 
 import os
 import re
@@ -60,12 +60,20 @@ def grid_shown(environment, window):
     return data[at:at + 3] == b"\x55\xff\x55"
 
 
+def report(result):
+    """The last line a measuring tool printed, or why it failed."""
+    if result.returncode == 0:
+        print(result.stdout.strip().splitlines()[-1])
+    else:
+        print("%s failed: %s" % (result.args[0], result.stderr.strip()))
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
         return 2
     executable, assets = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    latency_tool = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
+    tools = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
     server, display = start_x_server()
     environment = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
     program = None
@@ -80,8 +88,6 @@ def main():
                 window = window or window_id(environment)
                 if time.monotonic() - started > 30:
                     raise RuntimeError("no editing screen within 30 s")
-            print("start-up to the editing screen in the window: %.0f ms (polled; includes "
-                  "one capture)" % ((time.monotonic() - started) * 1000))
 
             time.sleep(2)
             program_before, server_before = cpu_seconds(program.pid), cpu_seconds(server.pid)
@@ -92,12 +98,16 @@ def main():
                   (IDLE_SECONDS, 100 * program_cpu / IDLE_SECONDS,
                    100 * server_cpu / IDLE_SECONDS))
 
-            if latency_tool:
+            if tools:
                 subprocess.run(["xdotool", "windowfocus", window], env=environment, check=False)
-                result = subprocess.run([latency_tool, window, "40"], env=environment,
-                                        capture_output=True, text=True, check=False)
-                print(result.stdout.strip().splitlines()[-1] if result.returncode == 0
-                      else "key_latency failed: " + result.stderr.strip())
+                report(subprocess.run([os.path.join(tools, "key_latency"), window, "40"],
+                                      env=environment, capture_output=True, text=True,
+                                      check=False))
+                program.kill()
+                program.wait()
+                report(subprocess.run([os.path.join(tools, "window_startup"), "9", executable,
+                                       "--mute"], cwd=work, env=environment,
+                                      capture_output=True, text=True, check=False))
         finally:
             for process in (program, server):
                 if process is not None and process.poll() is None:
