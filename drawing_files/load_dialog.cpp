@@ -51,9 +51,10 @@ Entry loadDialog(Program& program) {
     if (!holdsDrawing(services.channel, fileName)) {
       services.screen.printText(notFoundText, true);
       services.sound.playTone(toneHz, toneTicks);
-      program.state.keyText = services.keyboard.waitKey();
-      // Takes away the empty file the probe made (or an empty one that was there before).
+      // Takes away the empty file the probe made (or an empty one that was there before) before
+      // the wait, so that a session ended at this question leaves no empty drawing behind.
       services.files.deleteFile(fileName);
+      program.state.keyText = services.keyboard.waitKey();
       continue;
     }
     readDrawing(program, fileName);

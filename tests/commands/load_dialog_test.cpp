@@ -47,6 +47,8 @@ TEST_F(LoadDialogTest, MissingFileIsReportedBelowTheName) {
   ASSERT_NE(row, 0);
   EXPECT_EQ(rowText(session, row), "                    LOAD FILE-NAME:nope");
   EXPECT_EQ(rowText(session, row + 1), "                    FILE NOT FIND");
+  // The session ended at the question: the probe's empty file is already gone.
+  EXPECT_EQ(folderNames(), spriteFiles);
 }
 
 // A missing file (made empty by the probe) and an empty file alike: after the key the empty
