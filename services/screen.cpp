@@ -100,6 +100,11 @@ void Screen::resetDrawingState() {
 // pixel is exact whatever the ends; only the steps that fall on the screen are visited, so a
 // line from far off the screen costs no more than one across it.
 void Screen::drawLine(Point first, Point second, int colour) {
+  // A horizontal or vertical line is a box one pixel wide; the editor draws only these.
+  if (first.x == second.x || first.y == second.y) {
+    fillBox(first, second, colour);
+    return;
+  }
   requireGraphicsMode(*this);
   const auto value = static_cast<std::uint8_t>(colourFromArgument(colour));
   const std::int64_t dx = std::int64_t{second.x} - first.x;

@@ -24,6 +24,7 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
   for (const ScriptEvent& event : events_) {
     if (event.kind == ScriptEvent::Kind::key) {
       lastKeySeconds = event.atSeconds;
+      ++keysLeft_;
     }
   }
   runOutSeconds_ = lastKeySeconds + runOutAfterLastKeySeconds;
@@ -73,8 +74,11 @@ void HeadlessHost::deliver(const ScriptEvent& event) {
     if (framebuffer_ != nullptr) {
       writeScreenshotPng(*framebuffer_, event.screenshotPath);
     }
-  } else if (keys_ != nullptr) {
-    keys_->keyTyped(event.key);
+  } else {
+    --keysLeft_;
+    if (keys_ != nullptr) {
+      keys_->keyTyped(event.key);
+    }
   }
 }
 
@@ -88,12 +92,6 @@ void HeadlessHost::endSession() {
     }
   }
   throw SessionEnd{3};
-}
-
-std::size_t HeadlessHost::keysLeft() const {
-  return static_cast<std::size_t>(
-      std::count_if(events_.begin() + static_cast<std::ptrdiff_t>(nextEvent_), events_.end(),
-                    [](const ScriptEvent& event) { return event.kind == ScriptEvent::Kind::key; }));
 }
 
 void HeadlessHost::scheduleTone(const Tone& tone) {

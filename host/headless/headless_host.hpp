@@ -40,7 +40,7 @@ class HeadlessHost : public Host {
   // The speaker's timeline as it sounded, cuts applied.
   const std::vector<Tone>& tones() const { return tones_; }
   // Keys of the script not yet typed.
-  std::size_t keysLeft() const;
+  std::size_t keysLeft() const { return keysLeft_; }
   // The moment the script runs out: one second after its last key (or after the start).
   double runOutSeconds() const { return runOutSeconds_; }
 
@@ -52,6 +52,7 @@ class HeadlessHost : public Host {
   HeadlessOptions options_;
   std::vector<ScriptEvent> events_;
   std::size_t nextEvent_ = 0;
+  std::size_t keysLeft_ = 0;  // keys of the script not yet typed
   double runOutSeconds_ = 1;
   double now_ = 0;
   bool ended_ = false;
