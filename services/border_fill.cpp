@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "services/error.hpp"
 
@@ -70,10 +71,7 @@ class Filler {
 
   void fill(Point seed) {
     std::uint8_t* line = row(seed.y);
-    int right = seed.x;
-    while (right + 1 < screenWidth && line[right + 1] != border_) {
-      ++right;
-    }
+    const int right = runEnd(line, seed.x);
     int left = seed.x;
     while (left > 0 && line[left - 1] != border_) {
       --left;
@@ -89,6 +87,26 @@ class Filler {
 
  private:
   std::uint8_t* row(int y) const { return pixels_ + y * screenWidth; }
+
+  // The last column of the run that holds column x: just before the next border pixel, or the
+  // screen's right edge. Short runs are walked; long ones are searched by memchr, many pixels
+  // at a time.
+  int runEnd(const std::uint8_t* line, int x) const {
+    constexpr int walked = 16;
+    const int walkEnd = std::min(x + walked, screenWidth);
+    for (int column = x; column < walkEnd; ++column) {
+      if (line[column] == border_) {
+        return column - 1;
+      }
+    }
+    if (walkEnd == screenWidth) {
+      return screenWidth - 1;
+    }
+    const void* found =
+        std::memchr(line + walkEnd, border_, static_cast<std::size_t>(screenWidth - walkEnd));
+    return found == nullptr ? screenWidth - 1
+                            : static_cast<int>(static_cast<const std::uint8_t*>(found) - line) - 1;
+  }
 
   // Finds, paints and queues the runs of row y + direction that touch columns left .. right.
   void examine(int parentLeft, int parentRight, int y, int direction) {
@@ -111,10 +129,7 @@ class Filler {
       while (left > 0 && line[left - 1] != border_) {
         --left;
       }
-      int right = x;
-      while (right + 1 < screenWidth && line[right + 1] != border_) {
-        ++right;
-      }
+      const int right = runEnd(line, x);
       x = right + 1;
       if (border_ != paint_ && std::all_of(line + left, line + right + 1,
                                            [this](std::uint8_t c) { return c == paint_; })) {
