@@ -76,7 +76,7 @@ class Filler {
     while (left > 0 && line[left - 1] != border_) {
       --left;
     }
-    std::fill(line + left, line + right + 1, paint_);
+    std::memset(line + left, paint_, static_cast<std::size_t>(right - left + 1));
     queue_.push(left, right, seed.y, +1);
     examine(left, right, seed.y, -1);
     while (!queue_.empty()) {
@@ -135,7 +135,7 @@ class Filler {
                                            [this](std::uint8_t c) { return c == paint_; })) {
         continue;
       }
-      std::fill(line + left, line + right + 1, paint_);
+      std::memset(line + left, paint_, static_cast<std::size_t>(right - left + 1));
       queue_.push(left, right, nextY, direction);
       // A part sticking out by one pixel lies beside the border pixel that ends the parent run;
       // only a part sticking out further can touch pixels of row y the parent never covered.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "services/error.hpp"
@@ -155,8 +156,9 @@ void Screen::fillBox(Point first, Point second, int colour) {
   const int clampedRight = std::min(right, screenWidth - 1);
   const auto value = static_cast<std::uint8_t>(colourFromArgument(colour));
   for (int y = std::max(top, 0); y <= std::min(bottom, screenHeight - 1); ++y) {
-    const auto row = framebuffer_.pixels.begin() + y * screenWidth;
-    std::fill(row + clampedLeft, row + clampedRight + 1, value);
+    // memset, so that instrumented builds (sanitizers, fuzzing) do not pay per pixel.
+    std::memset(framebuffer_.pixels.data() + y * screenWidth + clampedLeft, value,
+                static_cast<std::size_t>(clampedRight - clampedLeft + 1));
   }
   framebuffer_.touch();
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,13 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       readBlock(std::string(reinterpret_cast<const char*>(data + 5), size - 5),
                 arrayWords[data[4] % arrayWords.size()]);
 
-  HeadlessHost host(HeadlessOptions{});
-  Screen screen(host);
+  // One screen for the whole run, reset to the same pattern of all 16 colours for each input.
+  static HeadlessHost host(HeadlessOptions{});
+  static Screen screen(host);
+  static const auto pattern = [] {
+    std::array<std::uint8_t, screenWidth * screenHeight> pixels{};
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      pixels[i] = static_cast<std::uint8_t>((i * 7 + i / 640) % 16);
+    }
+    return pixels;
+  }();
   screen.setGraphicsMode();
-  for (std::size_t i = 0; i < screen.framebuffer().pixels.size(); ++i) {
-    screen.framebuffer().pixels[i] = static_cast<std::uint8_t>((i * 7 + i / 640) % 16);
-  }
-  const auto before = screen.framebuffer().pixels;
+  screen.framebuffer().pixels = pattern;
+  const auto& before = pattern;
   const bool puttable = canPutImage({x, y}, array);
   try {
     putImageXor(screen, {x, y}, array);
@@ -75,14 +82,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int width = array[0];
   const int height = array[1];
   const auto& after = screen.framebuffer().pixels;
+  // Rows above and below the block, and the parts of its rows left and right of it, are kept;
+  // inside it every colour stays a colour.
   bool outsideKept = true;
   bool coloursValid = true;
   for (int py = 0; py < screenHeight; ++py) {
-    for (int px = 0; px < screenWidth; ++px) {
-      const bool inside = px >= x && px < x + width && py >= y && py < y + height;
-      const std::size_t at = static_cast<std::size_t>(py * screenWidth + px);
-      outsideKept &= inside || after[at] == before[at];
-      coloursValid &= after[at] < 16;
+    const std::size_t rowStart = static_cast<std::size_t>(py * screenWidth);
+    const auto* was = before.data() + rowStart;
+    const auto* now = after.data() + rowStart;
+    if (py < y || py >= y + height) {
+      outsideKept &= std::memcmp(was, now, screenWidth) == 0;
+      continue;
+    }
+    outsideKept &= std::memcmp(was, now, static_cast<std::size_t>(x)) == 0;
+    outsideKept &= std::memcmp(was + x + width, now + x + width,
+                               static_cast<std::size_t>(screenWidth - x - width)) == 0;
+    for (int px = x; px < x + width; ++px) {
+      coloursValid &= now[px] < 16;
     }
   }
   fuzzing::require(outsideKept, "the put drew outside its rectangle");
