@@ -130,11 +130,6 @@ def integer_text(values):
     return b"".join((b" " if v >= 0 else b"-") + str(abs(v)).encode() + b" " for v in values)
 
 
-def drawing_file_bytes():
-    """A valid drawing file: the 43 x 31 header and zeros."""
-    return integer_text([43, 31] + [0] * 399)
-
-
 def decode_block(words):
     """The colour numbers of a 43 x 31 planar block, rows of 43 pixels."""
     data = b"".join((w & 0xFFFF).to_bytes(2, "little") for w in words)
@@ -157,9 +152,7 @@ def decode_block(words):
 def session(executable, assets, work):
     for name in ("PIXBOARD.ICO", "PIXBOARD.PRG"):
         shutil.copy(os.path.join(assets, name), work)
-    # The save dialog lists the drawing files first and needs at least one to list.
-    with open(os.path.join(work, "SEED.DRW"), "wb") as seed:
-        seed.write(drawing_file_bytes())
+    # No drawing file yet: the first save of a folder must work.
 
     server, display = start_x_server()
     program = None
