@@ -198,14 +198,17 @@ std::string dosDirectoryLine(std::string_view hostDirectory) {
 
 bool isDosFileName(std::string_view name) {
   const auto [base, extension] = splitExtension(name);
-  if (base.empty() || base.size() > baseNameLength || extension.size() > extensionLength ||
+  // A space is a character like any other in a name the program makes ("MY CAT" saves as
+  // MY CAT.DRW), so the listing shows such files too; a name of spaces alone is none.
+  if (base.find_first_not_of(' ') == std::string_view::npos || base.size() > baseNameLength ||
+      extension.size() > extensionLength ||
       (name.find('.') != std::string_view::npos && extension.empty())) {
     return false;
   }
   for (std::string_view part : {base, extension}) {
     for (char character : part) {
       const auto code = static_cast<unsigned char>(character);
-      if (code <= 32 || code >= 127 || (character >= 'a' && character <= 'z') ||
+      if (code < 32 || code >= 127 || (character >= 'a' && character <= 'z') ||
           forbiddenCharacters.find(character) != std::string_view::npos || isWildcard(character) ||
           isSeparator(character) || character == '.') {
         return false;

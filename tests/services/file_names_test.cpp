@@ -81,11 +81,11 @@ TEST(DosDirectoryLine, UsesDriveAndBackslashes) {
 }
 
 TEST(IsDosFileName, AcceptsOnlyCapitalisedEightDotThreeNames) {
-  for (const char* name : {"CAT.DRW", "CAT", "ABCDEFGH.DRW", "X.D", "A-1_$.~!#"}) {
+  for (const char* name : {"CAT.DRW", "CAT", "ABCDEFGH.DRW", "X.D", "A-1_$.~!#", "A B.DRW"}) {
     EXPECT_TRUE(isDosFileName(name)) << name;
   }
   for (const char* name : {"ABCDEFGHI.DRW", "CAT.DRWX", "cat.drw", "Cat.DRW", ".PIXBOARD-x1Ab",
-                           "CAT.", ".", "..", "A B", "A+B", "A.B.C", "", "\xC3\x89T\xC3\x89"}) {
+                           "CAT.", ".", "..", "  .DRW", "A+B", "A.B.C", "", "\xC3\x89T\xC3\x89"}) {
     EXPECT_FALSE(isDosFileName(name)) << name;
   }
 }
