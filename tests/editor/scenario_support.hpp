@@ -16,6 +16,7 @@
 #include "editor/program.hpp"
 #include "host/headless/headless_host.hpp"
 #include "services/services.hpp"
+#include "tests/support/block_pixels.hpp"
 #include "tests/support/session.hpp"
 
 namespace pixboard::testing {
@@ -104,11 +105,7 @@ struct WatchedSession {
   }
   const Screen& screen() const { return services.screen; }
   std::string textAt(int row, int column, int length) const {
-    std::string text;
-    for (int i = 0; i < length; ++i) {
-      text += characterAt(services.screen.framebuffer(), row, column + i);
-    }
-    return text;
+    return testing::textAt(services.screen.framebuffer(), row, column, length);
   }
   double now() { return host.nowSeconds(); }
 
@@ -128,19 +125,6 @@ inline double lastKeySeconds(std::string_view keyScript) {
     ++keys;
   }
   return 0.1 * keys;
-}
-
-// The colour of pixel (x, y) of an image block, read straight from its planar rows.
-inline int blockPixel(std::span<const std::int16_t> block, int x, int y) {
-  const int bytesPerPlaneRow = (block[0] + 7) / 8;
-  int colour = 0;
-  for (int plane = 0; plane < 4; ++plane) {
-    const int byteIndex = 4 + (y * 4 + plane) * bytesPerPlaneRow + x / 8;
-    const auto word = static_cast<std::uint16_t>(block[byteIndex / 2]);
-    const int byte = byteIndex % 2 == 0 ? word & 0xFF : word >> 8;
-    colour |= ((byte >> (7 - x % 8)) & 1) << plane;
-  }
-  return colour;
 }
 
 // A screen's pixels, live or recorded: 640 x 350 colour numbers.

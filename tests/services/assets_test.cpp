@@ -12,6 +12,7 @@
 
 #include "assets/builtin_sprites.hpp"
 #include "assets/glyphs.hpp"
+#include "tests/support/block_pixels.hpp"
 #include "tests/support/temp_directory.hpp"
 
 namespace pixboard {
@@ -68,22 +69,6 @@ std::string readAssetFile(const std::string& name) {
 std::string integerText(std::int16_t value) {
   const int magnitude = value < 0 ? -int{value} : int{value};
   return (value < 0 ? "-" : " ") + std::to_string(magnitude) + " ";
-}
-
-// The colour of pixel (x, y) of a block. Each pixel row holds four plane rows (plane 0 first) of
-// ceil(width / 8) bytes, bit 7 leftmost; the bytes follow the two header words, low half first.
-int pixelColour(std::span<const std::int16_t> block, int x, int y) {
-  const int bytesPerPlaneRow = (block[0] + 7) / 8;
-  int colour = 0;
-  for (int plane = 0; plane < 4; ++plane) {
-    const int byteIndex = (4 * y + plane) * bytesPerPlaneRow + x / 8;
-    const auto word = static_cast<std::uint16_t>(block[2 + byteIndex / 2]);
-    const int byte = byteIndex % 2 == 0 ? word & 0xFF : word >> 8;
-    if (byte & (0x80 >> (x % 8))) {
-      colour |= 1 << plane;
-    }
-  }
-  return colour;
 }
 
 // Sprite art: one character per pixel, a hex digit or '.' for colour 0; '#' lines are comments.
@@ -147,7 +132,7 @@ TEST(SpritesTest, BlocksShowTheirArt) {
       ASSERT_EQ(block[0], static_cast<int>(art[y].size())) << sprite.fileName << " row " << y;
       std::string decoded;
       for (int x = 0; x < block[0]; ++x) {
-        decoded += "0123456789ABCDEF"[pixelColour(block, x, y)];
+        decoded += "0123456789ABCDEF"[testing::blockPixel(block, x, y)];
         if (decoded.back() == '0') {
           decoded.back() = '.';
         }
@@ -166,7 +151,7 @@ TEST(SpritesTest, CursorStaysInsideTheCellAndInvertsWhatItCovers) {
   int whitePixels = 0;
   for (int y = 0; y < cursor[1]; ++y) {
     for (int x = 0; x < cursor[0]; ++x) {
-      whitePixels += pixelColour(cursor, x, y) == 15 ? 1 : 0;
+      whitePixels += testing::blockPixel(cursor, x, y) == 15 ? 1 : 0;
     }
   }
   EXPECT_GT(whitePixels, 0);

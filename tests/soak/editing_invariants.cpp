@@ -1,5 +1,6 @@
 // What must hold at the top of every pass of the editing loop.
 #include "tests/soak/editing_invariants.hpp"
+#include "tests/support/block_pixels.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -25,26 +26,9 @@ CellPattern cellPatternOf(std::span<const std::int16_t> block) {
   if (block.size() < 2 || block[0] <= 0 || block[1] <= 0) {
     return pattern;
   }
-  const int width = block[0];
-  const int height = block[1];
-  const int planeBytes = (width + 7) / 8;
-  // Bytes are packed two to a word, the earlier in the low half.
-  auto byteAt = [&](std::size_t index) -> int {
-    const std::size_t word = 2 + index / 2;
-    if (word >= block.size()) {
-      return 0;
-    }
-    const auto bits = static_cast<std::uint16_t>(block[word]);
-    return index % 2 == 0 ? bits & 0xFF : bits >> 8;
-  };
-  for (int y = 0; y < std::min(height, 9); ++y) {
-    for (int x = 0; x < std::min(width, 9); ++x) {
-      int colour = 0;
-      for (int plane = 0; plane < 4; ++plane) {
-        const int byte = byteAt(static_cast<std::size_t>((y * 4 + plane) * planeBytes + x / 8));
-        colour |= ((byte >> (7 - x % 8)) & 1) << plane;
-      }
-      pattern[y * 9 + x] = static_cast<std::uint8_t>(colour);
+  for (int y = 0; y < std::min<int>(block[1], 9); ++y) {
+    for (int x = 0; x < std::min<int>(block[0], 9); ++x) {
+      pattern[y * 9 + x] = static_cast<std::uint8_t>(blockPixel(block, x, y));
     }
   }
   return pattern;
