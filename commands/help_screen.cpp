@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "editor/edit_loop.hpp"
 #include "services/image_block.hpp"
 #include "services/timer.hpp"
 
@@ -86,9 +87,7 @@ Entry helpScreen(Program& program) {
     screen.locateText(placed.row, placed.column);
     screen.printText(placed.text, true);
   }
-  do {
-    state.keyText = services.keyboard.readKey();
-  } while (!state.keyText.empty());
+  discardPendingKeys(program);
 
   for (;;) {
     drawFrames(screen, state.helpFrameColour);

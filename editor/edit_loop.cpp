@@ -112,10 +112,14 @@ Entry cursorStep(Program& program) {
 
 }  // namespace
 
-Entry enterEditLoop(Program& program) {
+void discardPendingKeys(Program& program) {
   do {
     program.state.keyText = program.services.keyboard.readKey();
   } while (!program.state.keyText.empty());
+}
+
+Entry enterEditLoop(Program& program) {
+  discardPendingKeys(program);
   return Entry::editLoop;
 }
 

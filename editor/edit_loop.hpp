@@ -9,6 +9,9 @@
 
 namespace pixboard {
 
+// Reads keys into keyText until none is left: every key typed ahead is thrown away unseen.
+void discardPendingKeys(Program& program);
+
 // The entry from the redraw chain: discards typed-ahead keys, then continues at editLoop.
 Entry enterEditLoop(Program& program);
 Entry editLoop(Program& program);
