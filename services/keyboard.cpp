@@ -1,9 +1,6 @@
 // The keyboard buffer and its two reads: the poll of the editing loop and the wait for one key.
 #include "services/keyboard.hpp"
 
-#include <array>
-#include <cctype>
-
 #include "services/sound.hpp"
 
 namespace pixboard {
@@ -12,21 +9,7 @@ namespace {
 // The separate cursor block reports this character before its scan code.
 constexpr std::uint8_t cursorBlockPrefix = 224;
 
-// Scan codes of the letter keys A..Z on the PC keyboard.
-constexpr std::array<std::uint8_t, 26> letterScanCodes = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                          36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                          31, 20, 22, 47, 17, 45, 21, 44};
-
 }  // namespace
-
-std::uint8_t letterScanCode(char letter) {
-  unsigned char upper =
-      static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(letter)));
-  if (upper < 'A' || upper > 'Z') {
-    return 0;
-  }
-  return letterScanCodes[upper - 'A'];
-}
 
 std::string Keyboard::readKey() {
   std::optional<KeyEvent> key = takeKeyEvent();

@@ -23,9 +23,6 @@ inline constexpr std::uint8_t controlLeft = 115, controlRight = 116, controlEnd 
 inline constexpr std::uint8_t controlPageDown = 118, controlHome = 119;
 }  // namespace scan
 
-// The scan code of a letter key in either case (as Alt+letter reports it), 0 for anything else.
-std::uint8_t letterScanCode(char letter);
-
 // Every wait goes through host.pump(), which delivers typed keys to keyTyped(). Keys in the
 // buffer are stored as read: an extended key always has character 0 (the separate cursor
 // block's prefix 224 is folded into it) and keys with neither character nor scan code are gone.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/common/pc_keys.hpp"
+
 namespace pixboard {
 namespace {
 
@@ -103,6 +105,20 @@ TEST(ParseKeyScript, RefusesMalformedScripts) {
   for (const char* script : {"<Enter", "a<>", "<Bogus>", "<wait>", "<wait -5>", "<wait 1.5>",
                              "<gap x>", "<shot>", "<shot   >", "a\tb", "caf\xc3\xa9"}) {
     EXPECT_THROW(parseKeyScript(script, 0.1), std::invalid_argument) << script;
+  }
+}
+
+// Alt with a letter reports the letter key's scan code, in either case.
+TEST(PcKeys, LetterScanCodesFollowThePcKeyboard) {
+  const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const int codes[] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                       49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  for (int i = 0; i < 26; ++i) {
+    EXPECT_EQ(pc_keys::altLetterKey(letters[i]), (KeyEvent{0, std::uint8_t(codes[i])}))
+        << letters[i];
+    EXPECT_EQ(pc_keys::altLetterKey(static_cast<char>(letters[i] + 32)),
+              (KeyEvent{0, std::uint8_t(codes[i])}))
+        << letters[i];
   }
 }
 

@@ -125,18 +125,5 @@ TEST(Keyboard, WaitForKeyUntilEndsAtTheDeadlineOrTheFirstKey) {
   EXPECT_EQ(session.keyboard.takeKeyEvent(), std::nullopt);
 }
 
-TEST(Keyboard, LetterScanCodesFollowThePcKeyboard) {
-  const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  const int codes[] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                       49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-  for (int i = 0; i < 26; ++i) {
-    EXPECT_EQ(letterScanCode(letters[i]), codes[i]) << letters[i];
-    EXPECT_EQ(letterScanCode(static_cast<char>(letters[i] + 32)), codes[i]) << letters[i];
-  }
-  EXPECT_EQ(letterScanCode('1'), 0);
-  EXPECT_EQ(letterScanCode('@'), 0);
-  EXPECT_EQ(letterScanCode('['), 0);
-}
-
 }  // namespace
 }  // namespace pixboard

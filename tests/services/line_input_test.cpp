@@ -1,6 +1,7 @@
 // The line input: every editing key on a line, the value rules, and the line as typed on the
 // headless host (shown, continued, scrolled, asked again, broken off).
 #include "services/line_input.hpp"
+#include "host/common/pc_keys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ctrl l", {"a", 0, true}, character(12), {"a", 0, true}, beep},
         KeyCase{"ctrl home", {"a", 0, true}, extended(scan::controlHome), {"a", 0, true}, beep},
         KeyCase{"ctrl pgdn", {"a", 0, true}, extended(scan::controlPageDown), {"a", 0, true}, beep},
-        KeyCase{"alt a", {"a", 0, true}, extended(letterScanCode('a')), {"a", 0, true}, beep},
-        KeyCase{"alt m", {"a", 0, true}, extended(letterScanCode('m')), {"a", 0, true}, beep},
+        KeyCase{"alt a", {"a", 0, true}, pc_keys::altLetterKey('a'), {"a", 0, true}, beep},
+        KeyCase{"alt m", {"a", 0, true}, pc_keys::altLetterKey('m'), {"a", 0, true}, beep},
         KeyCase{"f1", {"a", 0, true}, extended(scan::f1), {"a", 0, true}},
         KeyCase{"f12", {"a", 0, true}, extended(scan::f12), {"a", 0, true}},
         KeyCase{"pgup", {"a", 0, true}, extended(scan::pageUp), {"a", 0, true}},
