@@ -25,7 +25,6 @@ class TrapState {
     currentError_ = 0;
     return entry;
   }
-  void uninstall() { trapEntry_.reset(); }
 
  private:
   std::optional<EntryCode> trapEntry_;
