@@ -22,7 +22,7 @@ namespace {
 
 int badOption(std::string_view message) {
   std::cerr << "pixboard: " << message << '\n';
-  return exitBadOption;
+  return ExitStatus::badOption;
 }
 
 // Runs one session on the host and adds a hint when it could not find a display. `finish` runs
@@ -33,7 +33,7 @@ int runOn(
   Program program(services);
   const int status = runProgram(program);
   finish();
-  if (status == exitUntrappedError && !services.screen.inGraphicsMode()) {
+  if (status == ExitStatus::untrappedError && !services.screen.inGraphicsMode()) {
     std::cerr << "pixboard: no display found; set DISPLAY or run with --headless\n";
   }
   return status;
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     options = parseHostOptions(arguments);
   } catch (const std::invalid_argument& error) {
     std::cerr << "pixboard: " << error.what() << '\n' << hostUsage();
-    return exitBadOption;
+    return ExitStatus::badOption;
   }
   return options.headless ? runHeadless(options) : runWindowed(options);
 }

@@ -89,12 +89,12 @@ int runEntries(Program& program) {
       TrapState& trap = program.services.trap;
       if (!trap.installed() || trap.handlingError()) {
         reportUntrappedErrorToEnd(program, error.number());
-        return exitUntrappedError;
+        return ExitStatus::untrappedError;
       }
       next = static_cast<Entry>(trap.enterTrap(error.number()));
     }
   }
-  return exitEnded;
+  return ExitStatus::ended;
 }
 
 // What endProgram does on every way out: files closed, sound stopped, display given back.
@@ -107,7 +107,7 @@ void endProgram(Services& services) {
 }  // namespace
 
 int runProgram(Program& program) {
-  int status = exitEnded;
+  int status = ExitStatus::ended;
   try {
     status = runEntries(program);
   } catch (const SessionEnd& end) {

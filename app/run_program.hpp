@@ -6,11 +6,6 @@
 
 namespace pixboard {
 
-inline constexpr int exitEnded = 0;
-inline constexpr int exitUntrappedError = 1;
-inline constexpr int exitBadOption = 2;
-inline constexpr int exitScriptRanOut = 3;
-
 // Runs one whole session from restartEditor; returns the exit status.
 int runProgram(Program& program);
 

@@ -51,10 +51,18 @@ struct Tone {
   double frequencyHz = 0;
 };
 
+// The process's exit statuses: the ways a session can end.
+struct ExitStatus {
+  static constexpr int ended = 0;           // End, or the window closed
+  static constexpr int untrappedError = 1;  // the untrapped-error report ended it
+  static constexpr int badOption = 2;       // a host option or its file was unusable
+  static constexpr int scriptRanOut = 3;    // the key script ran out while the program ran
+};
+
 // Thrown out of pump() when the host ends the session (the window closed, the key script ran
 // out). The program's trampoline turns it into the exit status; nothing else catches it.
 struct SessionEnd {
-  int exitStatus = 0;
+  int exitStatus = ExitStatus::ended;
 };
 
 class Host {

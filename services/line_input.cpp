@@ -319,7 +319,7 @@ std::string LineInput::editLine() {
         showLine(line, false);
         placeCell(line.text.size());
         screen_.printText("*Break*", false);
-        throw SessionEnd{0};
+        throw SessionEnd{ExitStatus::ended};
     }
   }
 }

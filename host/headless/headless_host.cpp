@@ -43,7 +43,7 @@ void HeadlessHost::attach(const Framebuffer& framebuffer, KeySink& keys) {
 
 void HeadlessHost::pump(double deadlineSeconds) {
   if (ended_) {
-    throw SessionEnd{3};
+    throw SessionEnd{ExitStatus::scriptRanOut};
   }
   deliverDueEvents();
   if (now_ >= runOutSeconds_ || (deadlineSeconds == noDeadline && keysLeft() == 0)) {
@@ -91,7 +91,7 @@ void HeadlessHost::endSession() {
       deliver(event);
     }
   }
-  throw SessionEnd{3};
+  throw SessionEnd{ExitStatus::scriptRanOut};
 }
 
 void HeadlessHost::scheduleTone(const Tone& tone) {

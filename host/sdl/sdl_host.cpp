@@ -136,10 +136,10 @@ void SdlHost::Devices::handle(const SDL_Event& event) {
   }
   switch (event.type) {
     case SDL_QUIT:
-      throw SessionEnd{0};
+      throw SessionEnd{ExitStatus::ended};
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        throw SessionEnd{0};
+        throw SessionEnd{ExitStatus::ended};
       }
       display.windowEvent(event.window);
       break;

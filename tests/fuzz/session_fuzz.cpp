@@ -115,7 +115,7 @@ void checkFolder(const testing::TempDirectory& folder, const Input& input, int s
         name.ends_with(".DRW") && isDosFileName(name) && testing::isSavedPicture(bytes);
     // The load dialog's probe makes an empty file of a missing name and deletes it after the
     // key that follows "FILE NOT FIND"; a session that ran out waiting for that key leaves it.
-    const bool probed = status == exitScriptRanOut && name.ends_with(".DRW") && bytes.empty();
+    const bool probed = status == ExitStatus::scriptRanOut && name.ends_with(".DRW") && bytes.empty();
     fuzzing::require(kept || saved || probed, "the folder holds " + name + " as it should not");
   }
   for (const auto& [name, bytes] : input.files) {
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PassChecker checker;
   session.program.onEditPass = [&checker](const Program& program) { checker.check(program); };
   const int status = session.run();
-  fuzzing::require(status == exitEnded || status == exitScriptRanOut,
+  fuzzing::require(status == ExitStatus::ended || status == ExitStatus::scriptRanOut,
                    "the session ended with status " + std::to_string(status));
   checkFolder(folder, input, status);
   return 0;
