@@ -22,7 +22,7 @@ int runProgram(const std::string& arguments) {
 TEST(StartupScreen, HeadlessRunWithoutKeysShowsTheEditingScreen) {
   testing::TempDirectory directory;
   directory.installSpriteFiles();
-  ASSERT_EQ(runProgram("--headless --screenshot s.png"), 3);
+  ASSERT_EQ(runProgram("--headless --screenshot s.png"), ExitStatus::scriptRanOut);
 
   const RgbImage image = readPng("s.png");
   ASSERT_EQ(image.width, screenWidth);
@@ -51,14 +51,14 @@ TEST(StartupScreen, HeadlessRunWithoutKeysShowsTheEditingScreen) {
   }
 }
 
-TEST(StartupScreen, BadOptionsAndUnreadableScriptsExitWithStatusTwo) {
+TEST(StartupScreen, BadOptionsAndUnreadableScriptsExitWithTheBadOptionStatus) {
   testing::TempDirectory directory;
   directory.installSpriteFiles();
   directory.writeFile("bad.txt", "<Nonsense>");
-  EXPECT_EQ(runProgram("--frobnicate"), 2);
-  EXPECT_EQ(runProgram("--headless --keys missing.txt"), 2);
-  EXPECT_EQ(runProgram("--headless --keys bad.txt"), 2);
-  EXPECT_EQ(runProgram("--headless --screenshot no/such/folder/s.png"), 2);
+  EXPECT_EQ(runProgram("--frobnicate"), ExitStatus::badOption);
+  EXPECT_EQ(runProgram("--headless --keys missing.txt"), ExitStatus::badOption);
+  EXPECT_EQ(runProgram("--headless --keys bad.txt"), ExitStatus::badOption);
+  EXPECT_EQ(runProgram("--headless --screenshot no/such/folder/s.png"), ExitStatus::badOption);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class ConfirmPromptTest : public ::testing::TestWithParam<QuestionCase> {
 
 TEST_P(ConfirmPromptTest, IsShownAtRowFiveWhileItWaits) {
   Session session(GetParam().key);
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(session.textAt(5, 65, 12), (std::string(GetParam().text) + " ").substr(0, 12));
   EXPECT_EQ(session.services.screen.textRow(), 6);
   EXPECT_EQ(session.services.screen.textColumn(), 1);
@@ -41,7 +41,7 @@ TEST_P(ConfirmPromptTest, OtherKeysAskAgainWithTheSoundAndNoBlanksTheQuestion) {
   // Pen colour 4 and a fill flood the screen, so that what a no blanks shows against colour 4.
   WatchedSession session(std::string("zzzp") + c.key + "7<Enter><Up>n");
   session.watchPasses();
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
 
   // Asked at 0.5 s and again for each of the three other keys, at 0.6, 0.7 and 0.8 s.
   const std::vector<Tone> tones = tonesNear(session.host.scheduled, 1500);
@@ -102,7 +102,7 @@ TEST_F(ConfirmPromptAnswerTest, AYesTypedAheadAnswersAtOnceInEitherCase) {
     SCOPED_TRACE(script);
     WatchedSession session(script);
     session.watchPasses();
-    EXPECT_EQ(session.run(), 3);
+    EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     // Clear ran: it took a snapshot of the 43 x 31 capture rectangle.
     EXPECT_EQ(session.program.images.snapshot[0], 43);
     EXPECT_EQ(session.program.images.snapshot[1], 31);
@@ -112,7 +112,7 @@ TEST_F(ConfirmPromptAnswerTest, AYesTypedAheadAnswersAtOnceInEitherCase) {
 
 TEST_F(ConfirmPromptAnswerTest, EndAnsweredYesSaysGoodByeAndEndsAtOnce) {
   WatchedSession session("qy");
-  EXPECT_EQ(session.run(), 0);
+  EXPECT_EQ(session.run(), ExitStatus::ended);
   EXPECT_EQ(session.textAt(6, 1, 21), "Program by: Tamsworth");
   EXPECT_EQ(session.textAt(7, 1, 14), "Good-Bye~  ^_^");
   // The last tone starts as the tune ends and is cut as soon as it has started.

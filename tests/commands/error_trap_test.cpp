@@ -46,7 +46,7 @@ TEST_F(ErrorTrapTest, ShowsTheLinesOfItsNumberOnly) {
     SCOPED_TRACE(test.number);
     Session session("");
     failFirstPass(session, test.number);
-    EXPECT_EQ(session.run(), 3);
+    EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(session.program.state.errorCode, test.number);
     for (int row = 1; row <= 25; ++row) {
       std::string expected;
@@ -67,7 +67,7 @@ TEST_F(ErrorTrapTest, ShowsTheLinesOfItsNumberOnly) {
 TEST_F(ErrorTrapTest, SweepIsFiveRisingTones) {
   Session session("<wait 2000>k");
   failFirstPass(session, 66);
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const std::vector<Tone>& tones = session.host.tones();
   ASSERT_GE(tones.size(), 5u);
   const double toneSeconds = 33 * 2048 / 1193180.0;
@@ -88,7 +88,7 @@ TEST(ErrorTrapStartTest, MissingCursorSpriteIsReportedOnceAndTheBuiltInCursorSho
   std::filesystem::copy_file(assetDirectory() / "PIXBOARD.PRG", folder.path() / "PIXBOARD.PRG");
   {
     Session session("");
-    EXPECT_EQ(session.run(), 3);
+    EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(session.textAt(11, 31, 15), "Error Number 53");
     EXPECT_EQ(session.textAt(12, 31, 36), "PIXBOARD.ICO or *.DRW File not found");
   }
@@ -112,7 +112,7 @@ TEST(ErrorTrapStartTest, MissingCursorSpriteIsReportedOnceAndTheBuiltInCursorSho
       }
     }
   };
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(wrongPixels, 0);
   EXPECT_GT(passesAfterTrap, 1);
   EXPECT_EQ(session.textAt(7, 65, 9), "HELP: 'H'");
@@ -141,14 +141,14 @@ TEST_F(ErrorTrapTest, ClosesTheChannelAndBringsThePictureBack) {
       throw ServiceError(ErrorNumber::diskFull);
     }
   };
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_TRUE(checkedAfterTrap);
   EXPECT_EQ(session.program.state.errorCode, 61);
   expectPicture(session, {{1, 1, 1}});
 }
 
 // An error while an error is being handled: the report at the text cursor, a pause in which
-// typed keys are thrown away, one key awaited, and the run ends with status 1.
+// typed keys are thrown away, one key awaited, and the run ends with the untrapped-error status.
 TEST_F(ErrorTrapTest, ErrorDuringTheTrapEndsWithTheReport) {
   Session session("ab<wait 1000>c");
   session.program.onEditPass = [&](const Program&) {
@@ -156,7 +156,7 @@ TEST_F(ErrorTrapTest, ErrorDuringTheTrapEndsWithTheReport) {
     session.services.trap.enterTrap(66);
     throw ServiceError(ErrorNumber::outOfMemory);
   };
-  EXPECT_EQ(session.run(), 1);
+  EXPECT_EQ(session.run(), ExitStatus::untrappedError);
   const std::string line = "Out of memory in line 0 of module PIXBOARD at address 0000:0000";
   EXPECT_EQ(session.textAt(11, 1, static_cast<int>(line.size())), line);
   EXPECT_EQ(session.textAt(13, 1, 31), "Hit any key to return to system");
@@ -183,7 +183,7 @@ TEST_F(ErrorTrapTest, ReportWithoutDisplayGoesToStandardOutput) {
   close(savedInput);
   close(nullInput);
 
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(status, ExitStatus::untrappedError);
   EXPECT_EQ(output,
             "\nIllegal function call in line 0 of module PIXBOARD at address 0000:0000\n"
             "\nHit any key to return to system\n");

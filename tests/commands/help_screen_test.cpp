@@ -47,7 +47,7 @@ void expectSteps(const std::vector<FrameStep>& actual, const std::vector<FrameSt
 
 TEST_F(HelpScreenTest, ShowsTheKeysInsideThreeFrames) {
   WatchedSession session("H");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const std::vector<std::pair<int, std::string>> lines = {{7, ">> HELP <<"},
                                                           {10, "[ =>  LINE COLOR +"},
                                                           {11, "] =>  LINE COLOR -"},
@@ -115,7 +115,7 @@ class HelpKeysTest : public HelpScreenTest, public ::testing::WithParamInterface
 TEST_P(HelpKeysTest, ClosesOnlyOnAnExitKey) {
   WatchedSession session(GetParam().keys);
   session.watchPasses();
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const PassView& opened = session.passes.at(1);  // the pass that reads H at 0.1 s
   ASSERT_NEAR(opened.seconds, 0.1, 1e-9);
   if (GetParam().closedSeconds < 0) {
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HelpScreenTest, AfterAnEscapedFillGivesANormalScreenWithTheFilledPicture) {
   WatchedSession session("zzzpH<Enter>");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const Screen& screen = session.screen();
   for (int value : captureArea(pixelsOf(screen))) {
     ASSERT_EQ(value, 4);

@@ -24,7 +24,7 @@ std::vector<int> snapshotWords(const Session& session) {
 TEST_F(LoadDialogTest, SavedPictureComesBackInANewSession) {
   {
     Session session(paintSamplePicture + "sypic<Enter><Esc>");
-    EXPECT_EQ(session.run(), 3);
+    EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   }
   const std::string saved = folder.readFile("PIC.DRW");
   EXPECT_EQ(saved.substr(0, 8), " 43  31 ");
@@ -32,7 +32,7 @@ TEST_F(LoadDialogTest, SavedPictureComesBackInANewSession) {
 
   // The cursor starts on painted cell (1, 1); moving it away shows that cell too.
   Session session("lypic<Enter><Esc><Right>");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   expectPicture(session, samplePicture);
   EXPECT_EQ(session.textAt(3, 65, 10), "FILE: pic ");
   EXPECT_EQ(session.program.state.loadName, "pic");
@@ -42,7 +42,7 @@ TEST_F(LoadDialogTest, SavedPictureComesBackInANewSession) {
 
 TEST_F(LoadDialogTest, MissingFileIsReportedBelowTheName) {
   Session session("lynope<Enter>");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const int row = rowShowing(session, "LOAD FILE-NAME:");
   ASSERT_NE(row, 0);
   EXPECT_EQ(rowText(session, row), "                    LOAD FILE-NAME:nope");
@@ -60,7 +60,7 @@ TEST_F(LoadDialogTest, MissingOrEmptyFileIsDeletedAndTheNameAskedAgain) {
       folder.writeFile("NOPE.DRW", "");
     }
     Session session(" lynope<Enter>kq<Enter>");
-    EXPECT_EQ(session.run(), 3);
+    EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(folderNames(), spriteFiles);
     EXPECT_EQ(questionTones(session), 2);
     EXPECT_EQ(session.program.state.loadName, "q");
@@ -71,7 +71,7 @@ TEST_F(LoadDialogTest, MissingOrEmptyFileIsDeletedAndTheNameAskedAgain) {
 
 TEST_F(LoadDialogTest, EmptyOrLongNameBeepsAndAsksAgain) {
   Session session("ly<Enter>abcdefghi<Enter>Q<Enter>");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(shortBeeps(session), 2);
   EXPECT_EQ(folderNames(), spriteFiles);
   EXPECT_EQ(session.textAt(3, 65, 10), "FILE: Q   ");
@@ -80,7 +80,7 @@ TEST_F(LoadDialogTest, EmptyOrLongNameBeepsAndAsksAgain) {
 TEST_F(LoadDialogTest, ReadsTheFirst401IntegersOnly) {
   folder.writeFile("MORE.DRW", drawingFileText(drawingWords(samplePicture)) + " 999 -7 40000");
   Session session("lymore<Enter><Esc><Right>");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(session.program.state.errorCode, 0);
   expectPicture(session, samplePicture);
 }
@@ -96,7 +96,7 @@ TEST_F(LoadDialogTest, LastWordsOfTheLoadedFileAreSavedAgain) {
   const std::string text = drawingFileText(words);
   folder.writeFile("IN.DRW", text);
   Session session("lyin<Enter><Esc>syout<Enter><Esc>");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(snapshotWords(session), words);
   EXPECT_EQ(folder.readFile("OUT.DRW"), text);
 }
@@ -111,7 +111,7 @@ TEST_F(LoadDialogTest, SmallBlockIsPutAtTheCornerAndTheGridRebuilt) {
   words[3] = 0b00001111;                     // plane 2; plane 3 empty
   folder.writeFile("STRIP.DRW", drawingFileText(words));
   Session session(" lystrip<Enter><Esc><Right>");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   std::vector<PaintedCell> strip;
   for (int i = 0; i < 8; ++i) {
     strip.push_back({i, 0, i});
@@ -157,7 +157,7 @@ TEST_F(LoadDialogTest, UnusableFileLeavesThePictureAsItWas) {
     folder.writeFile("GOOD.DRW", drawingFileText(drawingWords({{5, 5, 4}})));
     {
       Session session(" lybad<Enter>");
-      EXPECT_EQ(session.run(), 3);
+      EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
       EXPECT_EQ(session.textAt(11, 31, 15), (test.firstLine + "               ").substr(0, 15));
       EXPECT_EQ(session.textAt(21, 30, 18), "Press any key push");
     }
@@ -171,7 +171,7 @@ TEST_F(LoadDialogTest, UnusableFileLeavesThePictureAsItWas) {
         expectPicture(session, oneCell);
       }
     };
-    EXPECT_EQ(session.run(), 3);
+    EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(errorSeen, test.error);
     expectPicture(session, {{5, 5, 4}});
   }
@@ -179,7 +179,7 @@ TEST_F(LoadDialogTest, UnusableFileLeavesThePictureAsItWas) {
 
 TEST_F(LoadDialogTest, WildcardInTheNameIsReported) {
   Session session("lya*<Enter>");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(session.program.state.errorCode, 64);
   EXPECT_EQ(session.textAt(11, 31, 15), "Error Number 64");
   EXPECT_EQ(folderNames(), spriteFiles);

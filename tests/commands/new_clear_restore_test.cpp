@@ -23,7 +23,7 @@ class PictureCommandTest : public ::testing::Test {
 TEST_F(PictureCommandTest, ClearThenRestoreGivesThePictureBackTwice) {
   WatchedSession session(std::string(paintSome) + "cy" + "yy" + "yy");
   session.watchPasses();
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const Program& program = session.program;
 
   const std::size_t cleared = session.passAfterKey("y");
@@ -67,7 +67,7 @@ TEST_F(PictureCommandTest, NewBringsBackTheStartUpScreenExactly) {
   const std::string keys = std::string(paintSome) + "a<Right>[[x" + "ny";
   WatchedSession session(keys);
   session.watchPasses();
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const PassView& start = session.passes.front();
   const PassView& restarted = session.passAt(lastKeySeconds(keys));
   EXPECT_EQ(restarted.pixels, start.pixels);
@@ -88,7 +88,7 @@ TEST_F(PictureCommandTest, ClearAfterAnEscapedFillBlanksTheSquaresBesideTheGrid)
   WatchedSession session(
       "zzzp"
       "cy");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const Screen& screen = session.screen();
   // The squares right of and below the grid, and the cells, are black again ...
   for (Point point : {Point{435, 15}, Point{435, 315}, Point{15, 315}, Point{439, 319},
@@ -118,14 +118,14 @@ class EmptySnapshotTest : public PictureCommandTest,
 TEST_P(EmptySnapshotTest, ReportsErrorFiveAndKeepsThePicture) {
   {
     WatchedSession atTrap(std::string(GetParam().keys) + "yy");
-    EXPECT_EQ(atTrap.run(), 3);
+    EXPECT_EQ(atTrap.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(atTrap.textAt(11, 31, 14), "Error Number 5");
     EXPECT_EQ(atTrap.textAt(12, 31, 31), "Please PIXBOARD.ICO file search");
   }
   const std::string keys = std::string(GetParam().keys) + "y";
   WatchedSession session(keys + "y<Enter>");
   session.watchPasses();
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   // The pass that reads Y still shows the picture; the first pass after the trap's key.
   const PassView& before = session.passAt(lastKeySeconds(keys));
   const PassView& afterTrap = session.passAt(lastKeySeconds(keys) + 0.2);

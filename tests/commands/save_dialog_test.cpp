@@ -25,7 +25,7 @@ std::vector<std::string> withSpriteFiles(std::vector<std::string> names) {
 
 TEST_F(SaveDialogTest, NewNameWritesTheSnapshotAsOneLineAndReturnsToThePicture) {
   Session session(" sypic<Enter><Esc>");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
 
   // Only cell (1, 1) is painted: bit 6 of the first plane-0 byte of block row 1, the low half of
   // word 14. Words 374 to 400 are zeros in a run that loaded nothing.
@@ -45,7 +45,7 @@ TEST_F(SaveDialogTest, NewNameWritesTheSnapshotAsOneLineAndReturnsToThePicture) 
 TEST_F(SaveDialogTest, EmptyFolderListsNothingAndTakesItsFirstDrawing) {
   {
     Session session(" sy");
-    EXPECT_EQ(session.run(), 3);
+    EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(rowText(session, 1).substr(0, 3), "C:\\");
     const int freeRow = rowShowing(session, "Bytes free");
     ASSERT_GT(freeRow, 1);
@@ -57,7 +57,7 @@ TEST_F(SaveDialogTest, EmptyFolderListsNothingAndTakesItsFirstDrawing) {
     EXPECT_EQ(session.program.state.errorCode, 0);
   }
   Session session(" syfirst<Enter><Esc>");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(folder.readFile("FIRST.DRW"), drawingFileText(drawingWords(oneCell)));
 }
 
@@ -75,7 +75,7 @@ TEST_F(SaveDialogTest, NonEmptyFileIsReplacedOnlyAfterYes) {
     SCOPED_TRACE(test.answers);
     folder.writeFile("PIC.DRW", oldText);
     Session session(" sypic<Enter>" + test.answers);
-    EXPECT_EQ(session.run(), 3);
+    EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(folder.readFile("PIC.DRW"),
               test.replaced ? drawingFileText(drawingWords(oneCell)) : oldText);
     // One beep before the first question, none when it is asked again.
@@ -93,7 +93,7 @@ TEST_F(SaveDialogTest, NonEmptyFileIsReplacedOnlyAfterYes) {
 TEST_F(SaveDialogTest, OtherKeysAskAgainOnTheNextRow) {
   folder.writeFile("PIC.DRW", " 1 ");
   Session session(" sypic<Enter>a<Enter>");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const int promptRow = rowShowing(session, "SAVE FILE-NAME:pic");
   ASSERT_NE(promptRow, 0);
   for (int row = promptRow + 1; row <= promptRow + 3; ++row) {
@@ -107,7 +107,7 @@ TEST_F(SaveDialogTest, OtherKeysAskAgainOnTheNextRow) {
 TEST_F(SaveDialogTest, EmptyFileIsWrittenWithoutQuestion) {
   folder.writeFile("PIC.DRW", "");
   Session session(" sypic<Enter><Esc>");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(folder.readFile("PIC.DRW"), drawingFileText(drawingWords(oneCell)));
   EXPECT_EQ(shortBeeps(session), 0);
 }
@@ -116,7 +116,7 @@ TEST_F(SaveDialogTest, QuitNameTouchesNoFile) {
   for (const std::string name : {"q", "Q"}) {
     SCOPED_TRACE(name);
     Session session(" sy" + name + "<Enter>");
-    EXPECT_EQ(session.run(), 3);
+    EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(folderNames(), spriteFiles);
     EXPECT_EQ(session.program.state.saveName, name);
     EXPECT_EQ(session.textAt(3, 65, 10), "FILE:     ");
@@ -128,14 +128,14 @@ TEST_F(SaveDialogTest, EmptyOrLongNameBeepsAndAsksAgain) {
   {
     // After the refusal the screen holds one fresh listing and one prompt, where typing goes on.
     Session session(" sy<Enter>x");
-    EXPECT_EQ(session.run(), 3);
+    EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(shortBeeps(session), 1);
     const int promptRow = rowShowing(session, "SAVE FILE-NAME:");
     EXPECT_EQ(rowText(session, promptRow), "                    SAVE FILE-NAME:x");
     EXPECT_EQ(rowText(session, promptRow + 1), "");
   }
   Session session(" sy<Enter>abcdefghi<Enter>abcdefgh<Enter><Esc>");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(shortBeeps(session), 2);
   EXPECT_EQ(folderNames(), withSpriteFiles({"ABCDEFGH.DRW"}));
 }
@@ -144,7 +144,7 @@ TEST_F(SaveDialogTest, NameIsCapitalisedAndTakenWithoutLeadingSpaces) {
   for (const std::string typed : {"cat", "  cat", "Cat  "}) {
     SCOPED_TRACE(typed);
     Session session(" sy" + typed + "<Enter><Esc>");
-    EXPECT_EQ(session.run(), 3);
+    EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(folderNames(), withSpriteFiles({"CAT.DRW"}));
     std::filesystem::remove("CAT.DRW");
   }
@@ -157,13 +157,13 @@ TEST_F(SaveDialogTest, BadNameIsReportedAndThePictureComesBack) {
     SCOPED_TRACE(typed);
     {
       Session session(paintSamplePicture + "sy" + typed + "<Enter>");
-      EXPECT_EQ(session.run(), 3);
+      EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
       EXPECT_EQ(session.textAt(11, 31, 15), "Error Number 64");
       EXPECT_EQ(session.textAt(12, 31, 16), "File Name matter");
     }
     Session session(paintSamplePicture + "sy" + typed +
                     "<Enter><wait 1000>k<wait 1000>syok<Enter><Esc>");
-    EXPECT_EQ(session.run(), 3);
+    EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(session.program.state.errorCode, 64);
     expectPicture(session, samplePicture);
     EXPECT_EQ(folder.readFile("OK.DRW"), drawingFileText(drawingWords(samplePicture)));
@@ -210,7 +210,7 @@ TEST_F(SaveDialogTest, FailedSaveKeepsTheOldFileAndFreesTheChannel) {
       limit.lift();
     }
   };
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(errorSeen, 61);
   EXPECT_EQ(folder.readFile("OLD.DRW"), drawingFileText(drawingWords(samplePicture)));
   EXPECT_EQ(folderNames(), withSpriteFiles({"OLD.DRW"}));

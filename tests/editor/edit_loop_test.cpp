@@ -40,7 +40,7 @@ class EditLoopMoveTest : public EditLoopTest, public ::testing::WithParamInterfa
 
 TEST_P(EditLoopMoveTest, MovesTheCursorAndItsSprite) {
   Session session(GetParam().keys);
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const EditorState& state = session.program.state;
   EXPECT_EQ(state.column, GetParam().column);
   EXPECT_EQ(state.row, GetParam().row);
@@ -76,7 +76,7 @@ TEST_F(EditLoopTest, EveryPassFindsTheSpriteShownOnceAtTheCursor) {
     ++passes;
     ASSERT_TRUE(gridShowsPreview(program, CursorShown::yes)) << "pass " << passes;
   };
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_GT(passes, 30);
   const Screen& screen = session.screen();
   EXPECT_EQ(previewColour(screen, 3, 1), 1);
@@ -92,7 +92,7 @@ TEST_F(EditLoopTest, EveryPassFindsTheSpriteShownOnceAtTheCursor) {
 TEST_F(EditLoopTest, HeldMovementKeyInAutoModeDrawsALine) {
   // A held key repeats about every 33 ms.
   WatchedSession session("a<gap 33><Right><Right><Right><Right><Right>");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const Screen& screen = session.screen();
   for (int column = 1; column <= 6; ++column) {
     EXPECT_EQ(previewColour(screen, column, 1), 1) << column;
@@ -108,7 +108,7 @@ TEST_F(EditLoopTest, AutoPaintsEveryPassWithTheColourOfTheMoment) {
   // AUTO on paints (1, 1) at once; Z changes the colour without painting, and the next pass
   // (no key) paints (1, 1) again in colour 2.
   WatchedSession session("a<Right>z");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(previewColour(session.screen(), 1, 1), 1);
   EXPECT_EQ(previewColour(session.screen(), 2, 1), 2);
   EXPECT_EQ(previewColour(session.screen(), 3, 1), 0);
@@ -132,7 +132,7 @@ TEST_F(EditLoopTest, EveryPassFindsTheSpriteOnceAtTheCursorAfterItWasPaintedOver
     }
     ASSERT_TRUE(gridShowsPreview(program, CursorShown::yes)) << "pass " << passes;
   };
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_GT(passes, 20);
   EXPECT_EQ(previewColour(session.screen(), 2, 1), 1);
   EXPECT_EQ(previewColour(session.screen(), 4, 1), 1);
@@ -148,7 +148,7 @@ class ColourKeyTest : public EditLoopTest, public ::testing::WithParamInterface<
 
 TEST_P(ColourKeyTest, StepsAndWrapsAndRedraws) {
   Session session(GetParam().keys);
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const EditorState& state = session.program.state;
   EXPECT_EQ(state.penColour, GetParam().penColour);
   EXPECT_EQ(state.gridColour, GetParam().gridColour);
@@ -179,7 +179,7 @@ class DiscardTest : public EditLoopTest, public ::testing::WithParamInterface<Di
 
 TEST_P(DiscardTest, KeysTypedAheadOfTheRedrawAreDiscarded) {
   Session session(GetParam().keys);
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(session.program.state.penColour, GetParam().penColour);
 }
 

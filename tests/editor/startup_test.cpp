@@ -173,7 +173,7 @@ TEST_P(BrokenSpriteTest, ReportsOnceThenUsesTheBuiltinSprites) {
   // Without a key the run stops at the trap's message.
   {
     Session atTrap("");
-    EXPECT_EQ(atTrap.run(), 3);
+    EXPECT_EQ(atTrap.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(atTrap.textAt(11, 31, 16),
               "Error Number " + std::to_string(c.errorNumber) + (c.errorNumber < 10 ? "  " : " "));
   }
@@ -184,7 +184,7 @@ TEST_P(BrokenSpriteTest, ReportsOnceThenUsesTheBuiltinSprites) {
     ++passes;
     EXPECT_TRUE(gridShowsPreview(program, CursorShown::yes));
   };
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_GT(passes, 0);
   EXPECT_EQ(countTones(session.host, 100), 1) << "the trap's sweep sounded more than once";
   EXPECT_EQ(session.program.state.errorCode, c.errorNumber);

@@ -49,7 +49,7 @@ struct Rig {
     try {
       host.pump(deadlineSeconds);
     } catch (const SessionEnd& end) {
-      EXPECT_EQ(end.exitStatus, 3);
+      EXPECT_EQ(end.exitStatus, ExitStatus::scriptRanOut);
       return true;
     }
     return false;

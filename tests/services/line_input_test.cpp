@@ -269,7 +269,7 @@ TEST(InputLine, CtrlCPrintsBreakAndEndsTheProgram) {
     typing.input.inputLine("P:");
     FAIL() << "the line input returned";
   } catch (const SessionEnd& end) {
-    EXPECT_EQ(end.exitStatus, 0);
+    EXPECT_EQ(end.exitStatus, ExitStatus::ended);
   }
   expectScreen(typing.screen, [](Screen& screen) { screen.printText("P:ab*Break*", false); });
 }

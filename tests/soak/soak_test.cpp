@@ -234,7 +234,7 @@ TEST(Soak, RandomKeysKeepTheCursorTheGridAndTheDrawingFilesSound) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  EXPECT_EQ(status, 0) << "the session should end with Q and y";
+  EXPECT_EQ(status, ExitStatus::ended) << "the session should end with Q and y";
   EXPECT_EQ(session.host.keysLeft(), 0u);
   observer.checkFiles();
   for (const std::string& fault : observer.faults()) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host.hpp"
 #include "tests/support/temp_directory.hpp"
 #include "tests/system/wav_analysis.hpp"
 
@@ -65,7 +66,7 @@ TEST(Speaker, EndQuestionPlaysItsTwoNoteTuneWithARestAfterEachNote) {
   TempDirectory directory;
   directory.installSpriteFiles();
   // Q asks at 0.1 s; the answer n at 0.2 s returns to the editor, and the script runs out.
-  ASSERT_EQ(runRecorded(directory, "qn"), 3);
+  ASSERT_EQ(runRecorded(directory, "qn"), ExitStatus::scriptRanOut);
   const Recording recording = readWav("out.wav");
   ASSERT_EQ(recording.sampleRate, 48000);
   const std::vector<SoundStretch> stretches = soundStretches(recording);
@@ -78,7 +79,7 @@ TEST(Speaker, EndQuestionPlaysItsTwoNoteTuneWithARestAfterEachNote) {
 TEST(Speaker, YesToTheEndQuestionCutsTheFarewellToneAtOnce) {
   TempDirectory directory;
   directory.installSpriteFiles();
-  ASSERT_EQ(runRecorded(directory, "qy"), 0);
+  ASSERT_EQ(runRecorded(directory, "qy"), ExitStatus::ended);
   const Recording recording = readWav("out.wav");
   const std::vector<SoundStretch> stretches = soundStretches(recording);
   // Only the tune: the farewell tone is stopped by the end of the program as it starts.
@@ -89,7 +90,7 @@ TEST(Speaker, YesToTheEndQuestionCutsTheFarewellToneAtOnce) {
 TEST(Speaker, SaveQuestionSoundsOneClockTickAt1500Hz) {
   TempDirectory directory;
   directory.installSpriteFiles();
-  ASSERT_EQ(runRecorded(directory, "sn"), 3);
+  ASSERT_EQ(runRecorded(directory, "sn"), ExitStatus::scriptRanOut);
   const Recording recording = readWav("out.wav");
   const std::vector<SoundStretch> stretches = soundStretches(recording);
   ASSERT_EQ(stretches.size(), 1u);
@@ -101,7 +102,7 @@ TEST(Speaker, ErrorTrapSweepsFiveTonesBackToBack) {
   directory.installSpriteFiles();
   std::filesystem::remove("PIXBOARD.ICO");
   // The trap starts at once; a key well after the sweep lets the last tone play out.
-  ASSERT_EQ(runRecorded(directory, "<wait 900>x"), 3);
+  ASSERT_EQ(runRecorded(directory, "<wait 900>x"), ExitStatus::scriptRanOut);
   const Recording recording = readWav("out.wav");
   const std::vector<SoundStretch> stretches = soundStretches(recording);
   ASSERT_EQ(stretches.size(), 1u);
