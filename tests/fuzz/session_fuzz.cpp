@@ -115,7 +115,8 @@ void checkFolder(const testing::TempDirectory& folder, const Input& input, int s
         name.ends_with(".DRW") && isDosFileName(name) && testing::isSavedPicture(bytes);
     // The load dialog's probe makes an empty file of a missing name and deletes it after the
     // key that follows "FILE NOT FIND"; a session that ran out waiting for that key leaves it.
-    const bool probed = status == ExitStatus::scriptRanOut && name.ends_with(".DRW") && bytes.empty();
+    const bool probed =
+        status == ExitStatus::scriptRanOut && name.ends_with(".DRW") && bytes.empty();
     fuzzing::require(kept || saved || probed, "the folder holds " + name + " as it should not");
   }
   for (const auto& [name, bytes] : input.files) {
