@@ -76,7 +76,7 @@ int runHeadless(const HostOptions& options) {
   // A screenshot or recording that cannot be written is a bad output option.
   try {
     return runOn(*host, [&host] { host->finish(); });
-  } catch (const std::runtime_error& error) {
+  } catch (const HostOutputError& error) {
     return badOption(error.what());
   }
 }

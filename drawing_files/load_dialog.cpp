@@ -42,7 +42,9 @@ Entry loadDialog(Program& program) {
 
   std::string& name = program.state.loadName;
   for (;;) {
-    askDrawingName(program, loadPrompt, name);
+    if (!askDrawingName(program, loadPrompt, name)) {
+      return Entry::programEnded;
+    }
     if (isQuitName(name)) {
       services.screen.clearScreen();
       return Entry::restoreAndRedraw;

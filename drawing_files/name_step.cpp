@@ -1,6 +1,9 @@
 // The name step of the save and load dialogs.
 #include "drawing_files/name_step.hpp"
 
+#include <optional>
+#include <utility>
+
 #include "services/files.hpp"
 
 namespace pixboard::drawing_files {
@@ -12,16 +15,20 @@ constexpr std::string_view drawingExtension = ".DRW";
 
 }  // namespace
 
-void askDrawingName(Program& program, std::string_view prompt, std::string& name) {
+bool askDrawingName(Program& program, std::string_view prompt, std::string& name) {
   Services& services = program.services;
   for (;;) {
     services.screen.clearScreen();
     // A folder without drawings lists nothing, so that its first drawing can be saved.
     services.files.listFiles(drawingPattern, NoMatch::listNothing);
     services.screen.printText(quitLine, true);
-    name = services.lineInput.inputLine(prompt);
+    std::optional<std::string> typed = services.lineInput.inputLine(prompt);
+    if (!typed) {
+      return false;
+    }
+    name = std::move(*typed);
     if (!name.empty() && name.size() <= longestName) {
-      return;
+      return true;
     }
     services.sound.playTone(toneHz, beepTicks);
   }

@@ -20,8 +20,8 @@ inline constexpr double toneTicks = 1;
 
 // Clears the screen, lists the drawing files, prints the "QUIK='Q'" line and asks for a name
 // with the prompt, into `name`; a name of 0 or more than 8 characters is refused with a beep
-// and the whole screen is shown again.
-void askDrawingName(Program& program, std::string_view prompt, std::string& name);
+// and the whole screen is shown again. False when Ctrl+C broke the line off: the program ends.
+[[nodiscard]] bool askDrawingName(Program& program, std::string_view prompt, std::string& name);
 
 // The file of a typed base name.
 std::string drawingFileName(std::string_view name);

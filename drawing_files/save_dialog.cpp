@@ -52,7 +52,9 @@ Entry saveDialog(Program& program) {
 
   std::string& name = program.state.saveName;
   for (;;) {
-    askDrawingName(program, savePrompt, name);
+    if (!askDrawingName(program, savePrompt, name)) {
+      return Entry::programEnded;
+    }
     if (isQuitName(name)) {
       services.screen.clearScreen();
       return Entry::restoreAndRedraw;

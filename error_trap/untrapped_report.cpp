@@ -1,8 +1,5 @@
 // The report for an error that reaches no trap (raised before the trap is installed or while it
 // runs): the error's text and place, then a wait for one key before the program ends.
-#include <termios.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -49,30 +46,10 @@ void reportOnScreen(Services& services, const std::string& line) {
   screen.printText("", true);
 }
 
-// Reads one key from a terminal in raw mode (no echo, no line editing), restoring the mode after.
-void awaitTerminalKey() {
-  termios saved{};
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) {
-    return;
-  }
-  termios raw = saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
-    tcflush(STDIN_FILENO, TCIFLUSH);
-    char key = 0;
-    [[maybe_unused]] const ssize_t count = read(STDIN_FILENO, &key, 1);
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  }
-}
-
 void reportOnTerminal(Services& services, const std::string& line) {
   std::cout << '\n' << line << '\n' << '\n' << hitAnyKey << std::flush;
   pause(services.host);
-  if (isatty(STDIN_FILENO)) {
-    awaitTerminalKey();
-  }
+  services.host.waitForTerminalKey();
   std::cout << '\n' << std::flush;
 }
 

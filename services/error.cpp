@@ -1,12 +1,7 @@
 // Error numbers and their service-layer messages.
 #include "services/error.hpp"
 
-#include <string>
-
 namespace pixboard {
-
-ServiceError::ServiceError(int number)
-    : std::runtime_error("service error " + std::to_string(number)), number_(number) {}
 
 void raiseError(ErrorNumber number) {
   throw ServiceError(number);

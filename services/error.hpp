@@ -2,7 +2,6 @@
 // program's trampoline.
 #pragma once
 
-#include <stdexcept>
 #include <string_view>
 
 namespace pixboard {
@@ -28,9 +27,11 @@ enum class ErrorNumber : int {
   pathNotFound = 76,
 };
 
-class ServiceError : public std::runtime_error {
+// Of no standard exception family on purpose: a handler for those elsewhere can never catch a
+// service's error on its way to the trampoline.
+class ServiceError {
  public:
-  explicit ServiceError(int number);
+  explicit ServiceError(int number) : number_(number) {}
   explicit ServiceError(ErrorNumber number) : ServiceError(static_cast<int>(number)) {}
 
   int number() const { return number_; }

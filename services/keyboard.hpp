@@ -13,16 +13,6 @@ namespace pixboard {
 
 class Sound;
 
-// Scan codes of the extended keys the program and its line input know.
-namespace scan {
-inline constexpr std::uint8_t up = 72, down = 80, left = 75, right = 77;
-inline constexpr std::uint8_t home = 71, pageUp = 73, end = 79, pageDown = 81;
-inline constexpr std::uint8_t insert = 82, del = 83;
-inline constexpr std::uint8_t f1 = 59, f10 = 68, f11 = 133, f12 = 134;
-inline constexpr std::uint8_t controlLeft = 115, controlRight = 116, controlEnd = 117;
-inline constexpr std::uint8_t controlPageDown = 118, controlHome = 119;
-}  // namespace scan
-
 // Every wait goes through host.pump(), which delivers typed keys to keyTyped(). Keys in the
 // buffer are stored as read: an extended key always has character 0 (the separate cursor
 // block's prefix 224 is folded into it) and keys with neither character nor scan code are gone.

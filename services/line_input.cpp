@@ -54,38 +54,34 @@ enum class Action {
   lineFeed
 };
 
-bool isAltLetter(std::uint8_t scanCode) {
-  return (scanCode >= 16 && scanCode <= 25) || (scanCode >= 30 && scanCode <= 38) ||
-         (scanCode >= 44 && scanCode <= 50);
-}
-
 Action extendedAction(std::uint8_t scanCode) {
   switch (scanCode) {
-    case scan::left:
+    case pc_keys::leftScan:
       return Action::left;
-    case scan::right:
+    case pc_keys::rightScan:
       return Action::right;
-    case scan::home:
+    case pc_keys::homeScan:
       return Action::home;
-    case scan::end:
+    case pc_keys::endScan:
       return Action::end;
-    case scan::controlEnd:
+    case pc_keys::controlEndScan:
       return Action::clearToEnd;
-    case scan::controlLeft:
+    case pc_keys::controlLeftScan:
       return Action::wordLeft;
-    case scan::controlRight:
+    case pc_keys::controlRightScan:
       return Action::wordRight;
-    case scan::insert:
+    case pc_keys::insertScan:
       return Action::insert;
-    case scan::del:
+    case pc_keys::deleteScan:
       return Action::del;
-    case scan::up:
-    case scan::down:
-    case scan::controlHome:
-    case scan::controlPageDown:
+    case pc_keys::upScan:
+    case pc_keys::downScan:
+    case pc_keys::controlHomeScan:
+    case pc_keys::controlPageDownScan:
       return Action::beep;
     default:
-      return isAltLetter(scanCode) ? Action::beep : Action::none;
+      // Alt with a letter.
+      return pc_keys::isLetterScan(scanCode) ? Action::beep : Action::none;
   }
 }
 
@@ -285,19 +281,22 @@ std::optional<std::string> lineValue(std::string_view line) {
   return value;
 }
 
-std::string LineInput::inputLine(std::string_view prompt) {
+std::optional<std::string> LineInput::inputLine(std::string_view prompt) {
   for (;;) {
     screen_.printText(prompt, false);
-    const std::string line = editLine();
-    if (std::optional<std::string> value = lineValue(line)) {
-      return *value;
+    const std::optional<std::string> line = editLine();
+    if (!line) {
+      return std::nullopt;
+    }
+    if (std::optional<std::string> value = lineValue(*line)) {
+      return value;
     }
     screen_.printText("", true);
     screen_.printText("Redo from start", true);
   }
 }
 
-std::string LineInput::editLine() {
+std::optional<std::string> LineInput::editLine() {
   startRow_ = screen_.textRow();
   startOffset_ = static_cast<std::size_t>(screen_.textColumn() - 1);
   shownCells_ = 0;
@@ -319,7 +318,7 @@ std::string LineInput::editLine() {
         showLine(line, false);
         placeCell(line.text.size());
         screen_.printText("*Break*", false);
-        throw SessionEnd{ExitStatus::ended};
+        return std::nullopt;
     }
   }
 }

@@ -42,11 +42,11 @@ class LineInput {
 
   // Prints the prompt and returns the value of the line typed after it; asks again after
   // "Redo from start" when the line holds more than one value. Ctrl+C prints "*Break*" and
-  // ends the program at once (throws SessionEnd).
-  std::string inputLine(std::string_view prompt);
+  // returns nothing: the caller then ends the program at once.
+  std::optional<std::string> inputLine(std::string_view prompt);
 
  private:
-  std::string editLine();
+  std::optional<std::string> editLine();
   void scrollToFit(std::size_t cells);
   void placeCell(std::size_t index);
   void showLine(const LineEdit& line, bool withCursor);

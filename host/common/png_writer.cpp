@@ -17,7 +17,7 @@ struct FileCloser {
 };
 
 [[noreturn]] void failed(const std::string& path) {
-  throw std::runtime_error("cannot write the screenshot " + path);
+  throw HostOutputError("cannot write the screenshot " + path);
 }
 
 std::vector<png_byte> rgbRows(const Framebuffer& framebuffer) {

@@ -10,7 +10,7 @@
 
 namespace pixboard {
 
-// Throws std::runtime_error when the file cannot be written.
+// Throws HostOutputError when the file cannot be written.
 void writeScreenshotPng(const Framebuffer& framebuffer, const std::string& path);
 
 // A PNG's pixels as 0xRRGGBB, row by row from the top.

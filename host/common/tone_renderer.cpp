@@ -245,7 +245,7 @@ void writeWav(const std::vector<std::int16_t>& samples, const std::string& path)
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();
   if (!file) {
-    throw std::runtime_error("cannot write " + path);
+    throw HostOutputError("cannot write " + path);
   }
 }
 

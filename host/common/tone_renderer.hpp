@@ -62,7 +62,7 @@ class ToneRenderer {
 
 // A whole run's speaker output as 16-bit mono samples at 48 kHz, from time 0 to endSeconds.
 std::vector<std::int16_t> renderTimeline(const std::vector<Tone>& tones, double endSeconds);
-// Writes 16-bit mono 48 kHz samples as a RIFF WAVE file. Throws std::runtime_error when the file
+// Writes 16-bit mono 48 kHz samples as a RIFF WAVE file. Throws HostOutputError when the file
 // cannot be written.
 void writeWav(const std::vector<std::int16_t>& samples, const std::string& path);
 

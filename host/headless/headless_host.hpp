@@ -28,6 +28,8 @@ class HeadlessHost : public Host {
   double nowSeconds() override { return now_; }
   std::int32_t timeOfDayHundredths() override;
   void pump(double deadlineSeconds) override;
+  // Its keys come only from the script: it never reads a terminal.
+  void waitForTerminalKey() override {}
   void attach(const Framebuffer& framebuffer, KeySink& keys) override;
   bool openDisplay() override { return options_.display; }
   void closeDisplay() override {}
@@ -35,7 +37,7 @@ class HeadlessHost : public Host {
   void silenceFrom(double seconds) override;
 
   // Writes the end-of-run screenshot and recording asked for in the options; the attached
-  // framebuffer must still exist. Throws std::runtime_error when a file cannot be written.
+  // framebuffer must still exist. Throws HostOutputError when a file cannot be written.
   void finish();
   // The speaker's timeline as it sounded, cuts applied.
   const std::vector<Tone>& tones() const { return tones_; }

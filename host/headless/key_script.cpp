@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "host/common/pc_keys.hpp"
+#include "host/host.hpp"
 
 namespace pixboard {
 namespace {

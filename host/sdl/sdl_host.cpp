@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "host/common/terminal_key.hpp"
 #include "host/sdl/sdl_audio.hpp"
 #include "host/sdl/sdl_display.hpp"
 #include "host/sdl/sdl_keys.hpp"
@@ -196,6 +197,10 @@ void SdlHost::Devices::flushPadKey() {
     pendingPadKey.reset();
     type(key);
   }
+}
+
+void SdlHost::waitForTerminalKey() {
+  readTerminalKey();
 }
 
 void SdlHost::scheduleTone(const Tone& tone) {

@@ -2,7 +2,7 @@
 // input (so that they arrive in the case and layout typed), everything else from key presses.
 #include "host/sdl/sdl_keys.hpp"
 
-#include "host/common/pc_keys.hpp"
+#include "host/host.hpp"
 
 namespace pixboard {
 namespace {

@@ -2,9 +2,7 @@
 // the report for an error that no trap catches.
 #include "error_trap/error_trap.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -165,23 +163,14 @@ TEST_F(ErrorTrapTest, ErrorDuringTheTrapEndsWithTheReport) {
 }
 
 // Without a display the graphics mode fails before the trap is installed; the report goes to
-// standard output, and with no terminal on standard input no key is read.
+// standard output, and the headless host, which has no terminal, answers its key wait at once.
 TEST_F(ErrorTrapTest, ReportWithoutDisplayGoesToStandardOutput) {
-  const int savedInput = dup(STDIN_FILENO);
-  const int nullInput = open("/dev/null", O_RDONLY);
-  ASSERT_GE(nullInput, 0);
-  dup2(nullInput, STDIN_FILENO);
-
   HeadlessOptions options;
   options.display = false;
   Session session("", options);
   ::testing::internal::CaptureStdout();
   const int status = session.run();
   const std::string output = ::testing::internal::GetCapturedStdout();
-
-  dup2(savedInput, STDIN_FILENO);
-  close(savedInput);
-  close(nullInput);
 
   EXPECT_EQ(status, ExitStatus::untrappedError);
   EXPECT_EQ(output,

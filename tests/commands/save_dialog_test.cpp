@@ -124,6 +124,23 @@ TEST_F(SaveDialogTest, QuitNameTouchesNoFile) {
   }
 }
 
+// Ctrl+C at either dialog's name prompt ends the program at once, like End: status 0, the
+// name unchanged, no file made, the screen left as the break drew it.
+TEST_F(SaveDialogTest, CtrlCAtTheNamePromptEndsTheProgram) {
+  for (const char* dialog : {"s", "l"}) {
+    SCOPED_TRACE(dialog);
+    Session session(std::string(" ") + dialog + "yab<C-c>");
+    EXPECT_EQ(session.run(), ExitStatus::ended);
+    const int promptRow = rowShowing(session, "FILE-NAME:");
+    ASSERT_GT(promptRow, 1);
+    EXPECT_EQ(rowText(session, promptRow).substr(20),
+              std::string(*dialog == 's' ? "SAVE" : "LOAD") + " FILE-NAME:ab*Break*");
+    EXPECT_EQ(session.program.state.saveName, "");
+    EXPECT_EQ(session.program.state.loadName, "");
+    EXPECT_EQ(folderNames(), spriteFiles);
+  }
+}
+
 TEST_F(SaveDialogTest, EmptyOrLongNameBeepsAndAsksAgain) {
   {
     // After the refusal the screen holds one fresh listing and one prompt, where typing goes on.

@@ -180,7 +180,7 @@ TEST(HeadlessHost, UnwritableOutputsAreReported) {
   HeadlessOptions options;
   options.screenshotPath = "no/such/folder/end.png";
   Rig rig("", options);
-  EXPECT_THROW(rig.host.finish(), std::runtime_error);
+  EXPECT_THROW(rig.host.finish(), HostOutputError);
 }
 
 }  // namespace

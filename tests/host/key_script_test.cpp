@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/pc_keys.hpp"
+#include "host/host.hpp"
 
 namespace pixboard {
 namespace {

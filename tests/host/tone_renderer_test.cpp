@@ -241,7 +241,7 @@ TEST(WavFile, HeaderAndLittleEndianSamples) {
 
 TEST(WavFile, UnwritablePathThrows) {
   testing::TempDirectory directory;
-  EXPECT_THROW(writeWav({0}, "no/such/folder/out.wav"), std::runtime_error);
+  EXPECT_THROW(writeWav({0}, "no/such/folder/out.wav"), HostOutputError);
 }
 
 }  // namespace

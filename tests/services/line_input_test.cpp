@@ -1,7 +1,6 @@
 // The line input: every editing key on a line, the value rules, and the line as typed on the
 // headless host (shown, continued, scrolled, asked again, broken off).
 #include "services/line_input.hpp"
-#include "host/common/pc_keys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -58,30 +57,33 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"backspace", {"abc", 2, true}, character(8), {"ac", 1, true}},
         KeyCase{"backspace at start", {"abc", 0, false}, character(8), {"bc", 0, false}},
         KeyCase{"backspace on empty", {"", 0, false}, character(8), {"", 0, false}},
-        KeyCase{"del", {"abc", 1, true}, extended(scan::del), {"ac", 1, true}},
-        KeyCase{"del at end", {"abc", 3, false}, extended(scan::del), {"abc", 3, false}},
-        KeyCase{"left", {"abc", 1, true}, extended(scan::left), {"abc", 0, false}},
+        KeyCase{"del", {"abc", 1, true}, extended(pc_keys::deleteScan), {"ac", 1, true}},
+        KeyCase{"del at end", {"abc", 3, false}, extended(pc_keys::deleteScan), {"abc", 3, false}},
+        KeyCase{"left", {"abc", 1, true}, extended(pc_keys::leftScan), {"abc", 0, false}},
         KeyCase{"ctrl ]", {"abc", 1, false}, character(29), {"abc", 0, false}},
-        KeyCase{"left at start", {"abc", 0, false}, extended(scan::left), {"abc", 0, false}},
-        KeyCase{"right", {"abc", 1, true}, extended(scan::right), {"abc", 2, false}},
+        KeyCase{"left at start", {"abc", 0, false}, extended(pc_keys::leftScan), {"abc", 0, false}},
+        KeyCase{"right", {"abc", 1, true}, extended(pc_keys::rightScan), {"abc", 2, false}},
         KeyCase{"ctrl \\ at end", {"ab", 2, false}, character(28), {"ab ", 3, false}},
-        KeyCase{
-            "right at limit", {full, 255, false}, extended(scan::right), {full, 255, false}, beep},
-        KeyCase{"home", {"abc", 2, true}, extended(scan::home), {"abc", 0, false}},
+        KeyCase{"right at limit",
+                {full, 255, false},
+                extended(pc_keys::rightScan),
+                {full, 255, false},
+                beep},
+        KeyCase{"home", {"abc", 2, true}, extended(pc_keys::homeScan), {"abc", 0, false}},
         KeyCase{"ctrl k", {"abc", 2, false}, character(11), {"abc", 0, false}},
-        KeyCase{"end", {"abc", 0, true}, extended(scan::end), {"abc", 3, false}},
+        KeyCase{"end", {"abc", 0, true}, extended(pc_keys::endScan), {"abc", 3, false}},
         KeyCase{"ctrl n", {"abc", 0, false}, character(14), {"abc", 3, false}},
-        KeyCase{"ctrl end", {"abcd", 1, true}, extended(scan::controlEnd), {"a", 1, false}},
+        KeyCase{"ctrl end", {"abcd", 1, true}, extended(pc_keys::controlEndScan), {"a", 1, false}},
         KeyCase{"ctrl e", {"abcd", 1, false}, character(5), {"a", 1, false}},
         KeyCase{"word left",
                 {"ab cd-ef", 8, true},
-                extended(scan::controlLeft),
+                extended(pc_keys::controlLeftScan),
                 {"ab cd-ef", 6, false}},
         KeyCase{"word left over gap", {"ab cd-ef", 6, false}, character(2), {"ab cd-ef", 3, false}},
         KeyCase{"word left inside word", {"ab cd", 1, false}, character(2), {"ab cd", 0, false}},
         KeyCase{"word right",
                 {"ab cd-ef", 0, true},
-                extended(scan::controlRight),
+                extended(pc_keys::controlRightScan),
                 {"ab cd-ef", 3, false}},
         KeyCase{
             "word right over gap", {"ab cd-ef", 3, false}, character(6), {"ab cd-ef", 6, false}},
@@ -97,22 +99,27 @@ INSTANTIATE_TEST_SUITE_P(
                 beep},
         KeyCase{"esc", {"abc", 2, true}, character(27), {"", 0, false}},
         KeyCase{"ctrl u", {"abc", 2, false}, character(21), {"", 0, false}},
-        KeyCase{"ins on", {"a", 0, false}, extended(scan::insert), {"a", 0, true}},
+        KeyCase{"ins on", {"a", 0, false}, extended(pc_keys::insertScan), {"a", 0, true}},
         KeyCase{"ctrl r off", {"a", 0, true}, character(18), {"a", 0, false}},
         KeyCase{"enter", {"a", 1, true}, character(13), {"a", 1, false}, LineKeyEffect::enter},
         KeyCase{"ctrl c", {"a", 1, true}, character(3), {"a", 1, true}, LineKeyEffect::breakKey},
-        KeyCase{"up", {"a", 0, true}, extended(scan::up), {"a", 0, true}, beep},
-        KeyCase{"down", {"a", 0, true}, extended(scan::down), {"a", 0, true}, beep},
+        KeyCase{"up", {"a", 0, true}, extended(pc_keys::upScan), {"a", 0, true}, beep},
+        KeyCase{"down", {"a", 0, true}, extended(pc_keys::downScan), {"a", 0, true}, beep},
         KeyCase{"ctrl g", {"a", 0, true}, character(7), {"a", 0, true}, beep},
         KeyCase{"ctrl l", {"a", 0, true}, character(12), {"a", 0, true}, beep},
-        KeyCase{"ctrl home", {"a", 0, true}, extended(scan::controlHome), {"a", 0, true}, beep},
-        KeyCase{"ctrl pgdn", {"a", 0, true}, extended(scan::controlPageDown), {"a", 0, true}, beep},
+        KeyCase{
+            "ctrl home", {"a", 0, true}, extended(pc_keys::controlHomeScan), {"a", 0, true}, beep},
+        KeyCase{"ctrl pgdn",
+                {"a", 0, true},
+                extended(pc_keys::controlPageDownScan),
+                {"a", 0, true},
+                beep},
         KeyCase{"alt a", {"a", 0, true}, pc_keys::altLetterKey('a'), {"a", 0, true}, beep},
         KeyCase{"alt m", {"a", 0, true}, pc_keys::altLetterKey('m'), {"a", 0, true}, beep},
-        KeyCase{"f1", {"a", 0, true}, extended(scan::f1), {"a", 0, true}},
-        KeyCase{"f12", {"a", 0, true}, extended(scan::f12), {"a", 0, true}},
-        KeyCase{"pgup", {"a", 0, true}, extended(scan::pageUp), {"a", 0, true}},
-        KeyCase{"pgdn", {"a", 0, true}, extended(scan::pageDown), {"a", 0, true}},
+        KeyCase{"f1", {"a", 0, true}, extended(pc_keys::f1Scan), {"a", 0, true}},
+        KeyCase{"f12", {"a", 0, true}, extended(pc_keys::f12Scan), {"a", 0, true}},
+        KeyCase{"pgup", {"a", 0, true}, extended(pc_keys::pageUpScan), {"a", 0, true}},
+        KeyCase{"pgdn", {"a", 0, true}, extended(pc_keys::pageDownScan), {"a", 0, true}},
         KeyCase{"ctrl j", {"a", 0, true}, character(10), {"a", 0, false}},
         KeyCase{"ctrl t", {"a", 0, true}, character(20), {"a", 0, true}}),
     [](const auto& info) {
@@ -263,14 +270,9 @@ TEST(InputLine, LineThatPassesTheLastRowScrollsTheWindow) {
   EXPECT_EQ(typing.screen.textRow(), 24);
 }
 
-TEST(InputLine, CtrlCPrintsBreakAndEndsTheProgram) {
+TEST(InputLine, CtrlCPrintsBreakAndReturnsNothing) {
   Typing typing("ab<Left><C-c>");
-  try {
-    typing.input.inputLine("P:");
-    FAIL() << "the line input returned";
-  } catch (const SessionEnd& end) {
-    EXPECT_EQ(end.exitStatus, ExitStatus::ended);
-  }
+  EXPECT_EQ(typing.input.inputLine("P:"), std::nullopt);
   expectScreen(typing.screen, [](Screen& screen) { screen.printText("P:ab*Break*", false); });
 }
 
