@@ -86,12 +86,12 @@ int runEntries(Program& program) {
     try {
       next = runEntry(program, next);
     } catch (const ServiceError& error) {
-      TrapState& trap = program.services.trap;
+      TrapState& trap = program.trap;
       if (!trap.installed() || trap.handlingError()) {
         reportUntrappedErrorToEnd(program, error.number());
         return ExitStatus::untrappedError;
       }
-      next = static_cast<Entry>(trap.enterTrap(error.number()));
+      next = trap.enterTrap(error.number());
     }
   }
   return ExitStatus::ended;

@@ -1,10 +1,11 @@
-// One run of the editor: the services it draws with, its state and its image arrays, and the
-// observer hook that tests and soak runs use to look at every pass.
+// One run of the editor: the services it draws with, its state, its image arrays, the error
+// trap's record, and the observer hook that tests and soak runs use to look at every pass.
 #pragma once
 
 #include <functional>
 
 #include "editor/editor_state.hpp"
+#include "editor/trap_state.hpp"
 #include "services/services.hpp"
 
 namespace pixboard {
@@ -15,6 +16,8 @@ struct Program {
   Services& services;
   EditorState state;
   ImageArrays images;
+  // Installed by the start-up; the trampoline sends service errors to it.
+  TrapState trap;
   // Whether each sprite array holds a block read completely from its file that can be put
   // wherever the program puts it. The redraw puts the built-in copy in place of one that does
   // not, so that a missing or broken sprite file is reported once and never again.

@@ -66,7 +66,7 @@ Entry restartEditor(Program& program) {
   state.gridColour = initialGridColour;
   state.autoMode = 0;
 
-  services.trap.installErrorTrap(static_cast<EntryCode>(Entry::errorTrap));
+  program.trap.installErrorTrap(Entry::errorTrap);
 
   // A sprite is marked usable only once it was read completely and fits wherever it is put;
   // one that does not is reported here (error 5) and replaced by the redraw.

@@ -76,7 +76,7 @@ Entry errorTrap(Program& program) {
   }
   program.dialogCaptureHeld = false;
   screen.clearScreen();
-  program.state.errorCode = services.trap.currentErrorNumber();
+  program.state.errorCode = program.trap.currentErrorNumber();
 
   for (int frequencyHz = sweepFirstHz; frequencyHz <= sweepLimitHz; frequencyHz += sweepStepHz) {
     services.sound.playTone(frequencyHz, sweepToneTicks);
@@ -87,8 +87,8 @@ Entry errorTrap(Program& program) {
   screen.printText("Press any key push", true);
   program.state.keyText = services.keyboard.waitKey();
   screen.clearScreen();
-  return static_cast<Entry>(
-      services.trap.resumeAfterError(static_cast<EntryCode>(Entry::restoreAndRedraw)));
+  program.trap.resumeAfterError();
+  return Entry::restoreAndRedraw;
 }
 
 }  // namespace pixboard

@@ -8,7 +8,6 @@
 #include "services/line_input.hpp"
 #include "services/screen.hpp"
 #include "services/sound.hpp"
-#include "services/trap_state.hpp"
 
 namespace pixboard {
 
@@ -28,7 +27,6 @@ struct Services {
   FileChannel channel;
   Files files;
   LineInput lineInput;
-  TrapState trap;
 };
 
 }  // namespace pixboard

@@ -151,7 +151,7 @@ TEST_F(ErrorTrapTest, ErrorDuringTheTrapEndsWithTheReport) {
   Session session("ab<wait 1000>c");
   session.program.onEditPass = [&](const Program&) {
     session.services.screen.locateText(10, 1);
-    session.services.trap.enterTrap(66);
+    session.program.trap.enterTrap(66);
     throw ServiceError(ErrorNumber::outOfMemory);
   };
   EXPECT_EQ(session.run(), ExitStatus::untrappedError);

@@ -1,33 +1,32 @@
-// The service layer's record of the error trap: where it continues, and the error being handled.
+// The error trap's record: the entry it continues at once installed, and the error it handles.
 #pragma once
 
 #include <optional>
 
-namespace pixboard {
+#include "editor/entry.hpp"
 
-// Entries are the program's; the service layer keeps the trap's entry as an opaque code.
-using EntryCode = int;
+namespace pixboard {
 
 class TrapState {
  public:
-  void installErrorTrap(EntryCode entry) { trapEntry_ = entry; }
+  void installErrorTrap(Entry entry) { trapEntry_ = entry; }
   bool installed() const { return trapEntry_.has_value(); }
   bool handlingError() const { return handling_; }
   // Starts handling an error; returns the trap's entry.
-  EntryCode enterTrap(int errorNumber) {
+  Entry enterTrap(int errorNumber) {
     handling_ = true;
     currentError_ = errorNumber;
     return *trapEntry_;
   }
   int currentErrorNumber() const { return currentError_; }
-  EntryCode resumeAfterError(EntryCode entry) {
+  // The trap has done its work: the next error is trapped afresh.
+  void resumeAfterError() {
     handling_ = false;
     currentError_ = 0;
-    return entry;
   }
 
  private:
-  std::optional<EntryCode> trapEntry_;
+  std::optional<Entry> trapEntry_;
   int currentError_ = 0;
   bool handling_ = false;
 };
