@@ -20,8 +20,7 @@ int runProgram(const std::string& arguments) {
 }
 
 TEST(StartupScreen, HeadlessRunWithoutKeysShowsTheEditingScreen) {
-  testing::TempDirectory directory;
-  directory.installSpriteFiles();
+  testing::SpriteFolder directory;
   ASSERT_EQ(runProgram("--headless --screenshot s.png"), ExitStatus::scriptRanOut);
 
   const RgbImage image = readPng("s.png");
@@ -52,8 +51,7 @@ TEST(StartupScreen, HeadlessRunWithoutKeysShowsTheEditingScreen) {
 }
 
 TEST(StartupScreen, BadOptionsAndUnreadableScriptsExitWithTheBadOptionStatus) {
-  testing::TempDirectory directory;
-  directory.installSpriteFiles();
+  testing::SpriteFolder directory;
   directory.writeFile("bad.txt", "<Nonsense>");
   EXPECT_EQ(runProgram("--frobnicate"), ExitStatus::badOption);
   EXPECT_EQ(runProgram("--headless --keys missing.txt"), ExitStatus::badOption);

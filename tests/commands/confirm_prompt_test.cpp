@@ -5,9 +5,9 @@
 #include <string>
 
 #include "services/sound.hpp"
-#include "tests/editor/scenario_support.hpp"
+#include "tests/support/screen_checks.hpp"
 #include "tests/support/session.hpp"
-#include "tests/support/temp_directory.hpp"
+#include "tests/support/sprite_folder_test.hpp"
 
 namespace pixboard::testing {
 namespace {
@@ -21,12 +21,8 @@ struct QuestionCase {
   int blankColumns;
 };
 
-class ConfirmPromptTest : public ::testing::TestWithParam<QuestionCase> {
- protected:
-  ConfirmPromptTest() { directory_.installSpriteFiles(); }
-
-  TempDirectory directory_;
-};
+class ConfirmPromptTest : public SpriteFolderTest,
+                          public ::testing::WithParamInterface<QuestionCase> {};
 
 TEST_P(ConfirmPromptTest, IsShownAtRowFiveWhileItWaits) {
   Session session(GetParam().key);
@@ -39,7 +35,7 @@ TEST_P(ConfirmPromptTest, IsShownAtRowFiveWhileItWaits) {
 TEST_P(ConfirmPromptTest, OtherKeysAskAgainWithTheSoundAndNoBlanksTheQuestion) {
   const QuestionCase& c = GetParam();
   // Pen colour 4 and a fill flood the screen, so that what a no blanks shows against colour 4.
-  WatchedSession session(std::string("zzzp") + c.key + "7<Enter><Up>n");
+  Session session(std::string("zzzp") + c.key + "7<Enter><Up>n");
   session.watchPasses();
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
 
@@ -90,17 +86,12 @@ INSTANTIATE_TEST_SUITE_P(Questions, ConfirmPromptTest,
                                            QuestionCase{"Y", "Life? (Y/N) ", false, 12}),
                          [](const auto& info) { return std::string(1, info.param.key[0]); });
 
-class ConfirmPromptAnswerTest : public ::testing::Test {
- protected:
-  ConfirmPromptAnswerTest() { directory_.installSpriteFiles(); }
-
-  TempDirectory directory_;
-};
+using ConfirmPromptAnswerTest = SpriteFolderTest;
 
 TEST_F(ConfirmPromptAnswerTest, AYesTypedAheadAnswersAtOnceInEitherCase) {
   for (const char* script : {"c<gap 0>y", "c<gap 0>Y"}) {
     SCOPED_TRACE(script);
-    WatchedSession session(script);
+    Session session(script);
     session.watchPasses();
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     // Clear ran: it took a snapshot of the 43 x 31 capture rectangle.
@@ -111,7 +102,7 @@ TEST_F(ConfirmPromptAnswerTest, AYesTypedAheadAnswersAtOnceInEitherCase) {
 }
 
 TEST_F(ConfirmPromptAnswerTest, EndAnsweredYesSaysGoodByeAndEndsAtOnce) {
-  WatchedSession session("qy");
+  Session session("qy");
   EXPECT_EQ(session.run(), ExitStatus::ended);
   EXPECT_EQ(session.textAt(6, 1, 21), "Program by: Tamsworth");
   EXPECT_EQ(session.textAt(7, 1, 14), "Good-Bye~  ^_^");

@@ -14,7 +14,7 @@
 
 #include "services/sound.hpp"
 #include "tests/support/session.hpp"
-#include "tests/support/temp_directory.hpp"
+#include "tests/support/sprite_folder_test.hpp"
 
 namespace pixboard::testing {
 
@@ -71,13 +71,7 @@ inline std::string drawingFileText(const std::vector<int>& words) {
   return text;
 }
 
-// A folder holding the sprite files, the current directory while it lives.
-class DrawingFolderTest : public ::testing::Test {
- protected:
-  DrawingFolderTest() { folder.installSpriteFiles(); }
-
-  TempDirectory folder;
-};
+using DrawingFolderTest = SpriteFolderTest;
 
 // Checks every pixel of the capture rectangle against the cells (all else colour 0), and every
 // cell interior of the grid except the one under the cursor, whose sprite may be shown.

@@ -4,22 +4,20 @@
 
 #include <string>
 
-#include "tests/editor/scenario_support.hpp"
-#include "tests/support/temp_directory.hpp"
+#include "tests/support/screen_checks.hpp"
+#include "tests/support/sprite_folder_test.hpp"
 
 namespace pixboard::testing {
 namespace {
 
-class FillCommandTest : public ::testing::Test {
+class FillCommandTest : public SpriteFolderTest {
  protected:
-  FillCommandTest() { directory_.installSpriteFiles(); }
-
   // Runs the script; the views of the pass that read the last key ("p") and of the next one.
   struct BeforeAfter {
     PassView before;
     PassView after;
   };
-  BeforeAfter runFill(WatchedSession& session, const std::string& keys) {
+  BeforeAfter runFill(Session& session, const std::string& keys) {
     session.watchPasses();
     session.run();
     const double fillSeconds = lastKeySeconds(keys);
@@ -30,8 +28,6 @@ class FillCommandTest : public ::testing::Test {
     EXPECT_LT(i + 1, session.passes.size());
     return {session.passes.at(i), session.passes.at(i + 1)};
   }
-
-  TempDirectory directory_;
 };
 
 // The inside of the preview frame: the preview and its margin.
@@ -47,7 +43,7 @@ TEST_F(FillCommandTest, ClosedOutlineFilledFromInsideChangesExactlyItsInside) {
   const std::string keys =
       "zzz<PgDn> <Right> <Right> <Right> <Down> <Down> <Down> <Left> "
       "<Left> <Left> <Up> <Up> <Right>p";
-  WatchedSession session(keys);
+  Session session(keys);
   const BeforeAfter views = runFill(session, keys);
   ASSERT_EQ(views.after.state.column, 3);
   ASSERT_EQ(views.after.state.row, 3);
@@ -64,7 +60,7 @@ TEST_F(FillCommandTest, ClosedOutlineFilledFromInsideChangesExactlyItsInside) {
 }
 
 TEST_F(FillCommandTest, PenColourOneFillsPreviewAndMarginAndStopsAtTheFrame) {
-  WatchedSession session("p");
+  Session session("p");
   const BeforeAfter views = runFill(session, "p");
   for (int y = 0; y < screenHeight; ++y) {
     for (int x = 0; x < screenWidth; ++x) {
@@ -77,7 +73,7 @@ TEST_F(FillCommandTest, PenColourOneFillsPreviewAndMarginAndStopsAtTheFrame) {
 
 TEST_F(FillCommandTest, PenColourZeroBlackensTheConnectedPatchOnly) {
   // (1, 1) and (2, 1) in colour 1, then pen colour 0 and a fill from (2, 1).
-  WatchedSession session(" <Right> xp");
+  Session session(" <Right> xp");
   const BeforeAfter views = runFill(session, " <Right> xp");
   for (int value : captureArea(views.after.pixels)) {
     ASSERT_EQ(value, 0);
@@ -89,7 +85,7 @@ TEST_F(FillCommandTest, PenColourZeroBlackensTheConnectedPatchOnly) {
 
 TEST_F(FillCommandTest, PenColourFourFloodsTheScreenExceptWhatColourFourEncloses) {
   const std::string keys = std::string("zzz") + ring + "<Left>p";
-  WatchedSession session(keys);
+  Session session(keys);
   const BeforeAfter views = runFill(session, keys);
   const Pixels after = views.after.pixels;
   // The ring keeps the preview pixel and so the cell it encloses; the label is shown again.
@@ -110,7 +106,7 @@ TEST_F(FillCommandTest, PenColourFourFloodsTheScreenExceptWhatColourFourEncloses
 
 TEST_F(FillCommandTest, RestoreUndoesTheFillInGridAndPreview) {
   const std::string fill = " <Right><Right>z<Down> <Right>p";
-  WatchedSession session(fill + "yy");
+  Session session(fill + "yy");
   session.watchPasses();
   session.run();
   const PassView& before = session.passAt(lastKeySeconds(fill));
@@ -126,7 +122,7 @@ TEST_F(FillCommandTest, RestoreUndoesTheFillInGridAndPreview) {
 TEST_F(FillCommandTest, SeedOfThePenColourFillsNothingButSwitchesAutoOff) {
   // AUTO paints (1, 1) and (2, 1); P from (2, 1) finds the pen colour; the next move paints
   // nothing any more.
-  WatchedSession session("a<Right>p<Right>");
+  Session session("a<Right>p<Right>");
   const BeforeAfter views = runFill(session, "a<Right>p");
   EXPECT_EQ(captureArea(views.after.pixels), captureArea(views.before.pixels));
   EXPECT_EQ(views.after.state.autoMode, 0);

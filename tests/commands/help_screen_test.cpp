@@ -6,24 +6,19 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/editor/scenario_support.hpp"
-#include "tests/support/temp_directory.hpp"
+#include "tests/support/screen_checks.hpp"
+#include "tests/support/sprite_folder_test.hpp"
 
 namespace pixboard::testing {
 namespace {
 
-class HelpScreenTest : public ::testing::Test {
- protected:
-  HelpScreenTest() { directory_.installSpriteFiles(); }
-
-  TempDirectory directory_;
-};
+using HelpScreenTest = SpriteFolderTest;
 
 // The moments at which the frames' colour value changed, with the colour the outer frame
 // showed: (seconds, helpFrameColour, pixel at the outer frame's corner).
 using FrameStep = std::tuple<double, int, int>;
 
-std::vector<FrameStep> frameSteps(WatchedSession& session) {
+std::vector<FrameStep> frameSteps(Session& session) {
   std::vector<FrameStep> steps;
   session.host.onPump = [&](double now) {
     const int value = session.program.state.helpFrameColour;
@@ -46,7 +41,7 @@ void expectSteps(const std::vector<FrameStep>& actual, const std::vector<FrameSt
 }
 
 TEST_F(HelpScreenTest, ShowsTheKeysInsideThreeFrames) {
-  WatchedSession session("H");
+  Session session("H");
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const std::vector<std::pair<int, std::string>> lines = {{7, ">> HELP <<"},
                                                           {10, "[ =>  LINE COLOR +"},
@@ -82,7 +77,7 @@ TEST_F(HelpScreenTest, ShowsTheKeysInsideThreeFrames) {
 
 TEST_F(HelpScreenTest, FramesTakeOneColourPerPauseInTheirCycle) {
   // H at 0.1 s; Esc at 3.9 s is read after the pause that ends then.
-  WatchedSession session("H<wait 3700><Esc>");
+  Session session("H<wait 3700><Esc>");
   std::vector<FrameStep> expected = {{0, 0, 10}};  // before: a grid line of the editor
   for (int colour = 1; colour <= 15; ++colour) {
     expected.emplace_back(0.1 + 0.2 * (colour - 1), colour, colour);
@@ -98,7 +93,7 @@ TEST_F(HelpScreenTest, FramesTakeOneColourPerPauseInTheirCycle) {
 TEST_F(HelpScreenTest, PauseEndsAfterPointTwoSecondsAcrossMidnight) {
   HeadlessOptions options;
   options.clockStartHundredths = 24 * 360000 - 25;  // 23:59:59.75; midnight in the first pause
-  WatchedSession session("H<wait 700><Esc>", options);
+  Session session("H<wait 700><Esc>", options);
   expectSteps(frameSteps(session),
               {{0, 0, 10}, {0.1, 1, 1}, {0.3, 2, 2}, {0.5, 3, 3}, {0.7, 4, 4}, {0.9, 4, 10}});
 }
@@ -113,7 +108,7 @@ class HelpKeysTest : public HelpScreenTest, public ::testing::WithParamInterface
 
 // Keys are read one per pause; only Enter, Space and Escape close the screen.
 TEST_P(HelpKeysTest, ClosesOnlyOnAnExitKey) {
-  WatchedSession session(GetParam().keys);
+  Session session(GetParam().keys);
   session.watchPasses();
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const PassView& opened = session.passes.at(1);  // the pass that reads H at 0.1 s
@@ -151,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HelpScreenTest, AfterAnEscapedFillGivesANormalScreenWithTheFilledPicture) {
-  WatchedSession session("zzzpH<Enter>");
+  Session session("zzzpH<Enter>");
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const Screen& screen = session.screen();
   for (int value : captureArea(pixelsOf(screen))) {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "tests/editor/scenario_support.hpp"
-#include "tests/support/temp_directory.hpp"
+#include "tests/support/screen_checks.hpp"
+#include "tests/support/sprite_folder_test.hpp"
 
 namespace pixboard::testing {
 namespace {
@@ -13,15 +13,10 @@ namespace {
 // Paints (1, 1) in 1, (2, 1) in 2, (2, 2) in 3 and (3, 3) in 4, leaving the cursor on (3, 3).
 constexpr const char* paintSome = " <Right>z <Down>z <PgDn>z ";
 
-class PictureCommandTest : public ::testing::Test {
- protected:
-  PictureCommandTest() { directory_.installSpriteFiles(); }
-
-  TempDirectory directory_;
-};
+using PictureCommandTest = SpriteFolderTest;
 
 TEST_F(PictureCommandTest, ClearThenRestoreGivesThePictureBackTwice) {
-  WatchedSession session(std::string(paintSome) + "cy" + "yy" + "yy");
+  Session session(std::string(paintSome) + "cy" + "yy" + "yy");
   session.watchPasses();
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const Program& program = session.program;
@@ -65,7 +60,7 @@ TEST_F(PictureCommandTest, ClearThenRestoreGivesThePictureBackTwice) {
 
 TEST_F(PictureCommandTest, NewBringsBackTheStartUpScreenExactly) {
   const std::string keys = std::string(paintSome) + "a<Right>[[x" + "ny";
-  WatchedSession session(keys);
+  Session session(keys);
   session.watchPasses();
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const PassView& start = session.passes.front();
@@ -85,7 +80,7 @@ TEST_F(PictureCommandTest, NewBringsBackTheStartUpScreenExactly) {
 }
 
 TEST_F(PictureCommandTest, ClearAfterAnEscapedFillBlanksTheSquaresBesideTheGrid) {
-  WatchedSession session(
+  Session session(
       "zzzp"
       "cy");
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
@@ -117,13 +112,13 @@ class EmptySnapshotTest : public PictureCommandTest,
 
 TEST_P(EmptySnapshotTest, ReportsErrorFiveAndKeepsThePicture) {
   {
-    WatchedSession atTrap(std::string(GetParam().keys) + "yy");
+    Session atTrap(std::string(GetParam().keys) + "yy");
     EXPECT_EQ(atTrap.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(atTrap.textAt(11, 31, 14), "Error Number 5");
     EXPECT_EQ(atTrap.textAt(12, 31, 31), "Please PIXBOARD.ICO file search");
   }
   const std::string keys = std::string(GetParam().keys) + "y";
-  WatchedSession session(keys + "y<Enter>");
+  Session session(keys + "y<Enter>");
   session.watchPasses();
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   // The pass that reads Y still shows the picture; the first pass after the trap's key.

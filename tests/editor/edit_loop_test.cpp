@@ -6,19 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "tests/editor/scenario_support.hpp"
+#include "tests/support/screen_checks.hpp"
 #include "tests/support/session.hpp"
-#include "tests/support/temp_directory.hpp"
+#include "tests/support/sprite_folder_test.hpp"
 
 namespace pixboard::testing {
 namespace {
 
-class EditLoopTest : public ::testing::Test {
- protected:
-  EditLoopTest() { directory_.installSpriteFiles(); }
-
-  TempDirectory directory_;
-};
+using EditLoopTest = SpriteFolderTest;
 
 // Columns 65 to 78 of text row 2: "X=" and the column at 65, "Y=" and the row at 73.
 std::string positionLine(int column, int row) {
@@ -68,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 // On every pass of a session of moves, paints and colour keys, the sprite is shown once at
 // the cursor and nowhere else, and every cell shows its preview pixel.
 TEST_F(EditLoopTest, EveryPassFindsTheSpriteShownOnceAtTheCursor) {
-  WatchedSession session(
+  Session session(
       "<Right><Right> <Down> z <PgDn><PgDn> <Up><Up><Up>x <Left> <Home><End><PgUp>"
       "[ <Right> ] 7<F1><Enter> <Esc><Down>");
   int passes = 0;
@@ -91,7 +86,7 @@ TEST_F(EditLoopTest, EveryPassFindsTheSpriteShownOnceAtTheCursor) {
 
 TEST_F(EditLoopTest, HeldMovementKeyInAutoModeDrawsALine) {
   // A held key repeats about every 33 ms.
-  WatchedSession session("a<gap 33><Right><Right><Right><Right><Right>");
+  Session session("a<gap 33><Right><Right><Right><Right><Right>");
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const Screen& screen = session.screen();
   for (int column = 1; column <= 6; ++column) {
@@ -107,7 +102,7 @@ TEST_F(EditLoopTest, HeldMovementKeyInAutoModeDrawsALine) {
 TEST_F(EditLoopTest, AutoPaintsEveryPassWithTheColourOfTheMoment) {
   // AUTO on paints (1, 1) at once; Z changes the colour without painting, and the next pass
   // (no key) paints (1, 1) again in colour 2.
-  WatchedSession session("a<Right>z");
+  Session session("a<Right>z");
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(previewColour(session.screen(), 1, 1), 1);
   EXPECT_EQ(previewColour(session.screen(), 2, 1), 2);
@@ -117,7 +112,7 @@ TEST_F(EditLoopTest, AutoPaintsEveryPassWithTheColourOfTheMoment) {
 // Painting over the sprite (AUTO passes, Clear, Restore, Fill, Space) must never leave a stray
 // image of it behind when the cursor moves on: every pass finds it shown once, at the cursor.
 TEST_F(EditLoopTest, EveryPassFindsTheSpriteOnceAtTheCursorAfterItWasPaintedOver) {
-  WatchedSession session(
+  Session session(
       "<Right>a<Right><Right>a<wait 200><Down> <Right>"  // AUTO on, moves, off; Space
       "p<Right><Down>"                                   // Fill, then moves
       "cy<Left>yy<Up><Right>");                          // Clear, Restore, moves
@@ -194,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, DiscardTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Pass times on the virtual clock: passes start when the waits of the one before end.
-std::vector<double> passTimes(WatchedSession& session) {
+std::vector<double> passTimes(Session& session) {
   std::vector<double> times;
   session.program.onEditPass = [&](const Program& program) {
     times.push_back(program.services.host.nowSeconds());
@@ -211,7 +206,7 @@ void expectTimes(const std::vector<double>& actual, const std::vector<double>& e
 }
 
 TEST_F(EditLoopTest, IdleCursorBlinksHiddenForPoint15SecondsAndShownForPoint35) {
-  WatchedSession session("<wait 1400>7");       // one key at 1.5 s; the run ends at 2.5 s
+  Session session("<wait 1400>7");              // one key at 1.5 s; the run ends at 2.5 s
   std::vector<std::pair<double, bool>> phases;  // (moment, sprite shown at (1, 1))
   session.host.onPump = [&](double now) {
     const bool shown = session.screen().getPixel({11, 11}) != 0;
@@ -231,12 +226,12 @@ TEST_F(EditLoopTest, IdleCursorBlinksHiddenForPoint15SecondsAndShownForPoint35) 
 }
 
 TEST_F(EditLoopTest, TypedKeyEndsTheWaitAtOnce) {
-  WatchedSession session("<Right><Right>");
+  Session session("<Right><Right>");
   expectTimes(passTimes(session), {0, 0.1, 0.2, 0.7});
 }
 
 TEST_F(EditLoopTest, HeldKeyMovesAtTheRepeatRateWithoutBacklog) {
-  WatchedSession session("<gap 33><Right><Right><Right><Right><Right><Right>");
+  Session session("<gap 33><Right><Right><Right><Right><Right><Right>");
   expectTimes(passTimes(session), {0, 0.033, 0.066, 0.099, 0.132, 0.165, 0.198, 0.698});
   EXPECT_EQ(session.program.state.column, 7);
 }

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "assets/builtin_sprites.hpp"
-#include "tests/editor/scenario_support.hpp"
+#include "tests/support/block_pixels.hpp"
+#include "tests/support/screen_checks.hpp"
+#include "tests/support/screen_text.hpp"
 #include "tests/support/session.hpp"
 #include "tests/support/temp_directory.hpp"
 
@@ -54,8 +56,7 @@ int countTones(const HeadlessHost& host, double frequencyHz) {
 }
 
 TEST(StartupTest, FirstPassFindsTheWholeEditingScreen) {
-  TempDirectory directory;
-  directory.installSpriteFiles();
+  SpriteFolder directory;
   Session session("");
   const std::optional<FirstPass> first = runToFirstPass(session);
   ASSERT_TRUE(first);
@@ -128,8 +129,7 @@ TEST(StartupTest, FirstPassFindsTheWholeEditingScreen) {
 }
 
 TEST(StartupTest, PositionLineShowsTheCellAfterTheFirstPass) {
-  TempDirectory directory;
-  directory.installSpriteFiles();
+  SpriteFolder directory;
   Session session("");
   session.run();
   EXPECT_EQ(session.textAt(2, 65, 14), "X= 1    Y= 1  ");
@@ -159,8 +159,7 @@ std::string zeros(int count) {
 
 TEST_P(BrokenSpriteTest, ReportsOnceThenUsesTheBuiltinSprites) {
   const BrokenSpriteCase& c = GetParam();
-  TempDirectory directory;
-  directory.installSpriteFiles();
+  SpriteFolder directory;
   if (c.cursorFile == CursorFile::written) {
     directory.writeFile("PIXBOARD.ICO", c.cursorText);
   } else if (c.cursorFile == CursorFile::missing) {

@@ -17,7 +17,7 @@
 #include "services/file_names.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "tests/soak/drawing_fixtures.hpp"
-#include "tests/soak/editing_invariants.hpp"
+#include "tests/support/grid_check.hpp"
 #include "tests/support/session.hpp"
 
 using namespace pixboard;
@@ -84,16 +84,15 @@ class PassChecker {
       spriteKnown_ = true;
     }
     const testing::CellCensus census =
-        testing::censusOfCells(program.services.screen.framebuffer(), sprite_);
-    fuzzing::require(census.corrupt.empty(),
-                     "a cell shows neither its preview colour nor the sprite");
+        testing::censusOfCells(program.services.screen.framebuffer().pixels, sprite_);
     const std::string& key = state.keyText;
     paintedOver_ = paintedOver_ || key == "y" || key == "Y" || key == "p" || key == "P";
-    const bool atCursor =
-        census.spriteShown == std::vector<testing::Cell>{{state.column, state.row}};
-    fuzzing::require(atCursor || (paintedOver_ && census.spriteShown.empty()),
-                     "the sprite is not shown once at the cursor");
-    paintedOver_ = paintedOver_ && !atCursor;
+    // Painted over, the sprite may be shown again at the cursor or still be nowhere.
+    paintedOver_ = paintedOver_ && census.spriteShown.empty();
+    const std::string fault =
+        testing::gridFault(census, {state.column, state.row},
+                           paintedOver_ ? testing::CursorShown::no : testing::CursorShown::yes);
+    fuzzing::require(fault.empty(), fault);
   }
 
  private:
@@ -134,8 +133,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Input input = split(data, size);
-  testing::TempDirectory folder;
-  folder.installSpriteFiles();
+  testing::SpriteFolder folder;
   for (const auto& [name, bytes] : input.files) {
     folder.writeFile(name, bytes);
   }

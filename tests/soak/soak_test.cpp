@@ -16,8 +16,8 @@
 
 #include "host/headless/key_script.hpp"
 #include "tests/soak/drawing_fixtures.hpp"
-#include "tests/soak/editing_invariants.hpp"
 #include "tests/soak/soak_script.hpp"
+#include "tests/support/grid_check.hpp"
 #include "tests/support/session.hpp"
 #include "tests/support/temp_directory.hpp"
 
@@ -69,10 +69,11 @@ class Observer {
     if (!cursor.empty()) {
       fault(cursor);
     }
-    const CellCensus census = censusOfCells(program.services.screen.framebuffer(), sprite(program));
-    for (const Cell& cell : census.corrupt) {
-      fault("cell (" + std::to_string(cell.column) + ", " + std::to_string(cell.row) +
-            ") shows neither its preview colour nor that colour with the sprite");
+    const CellCensus census =
+        censusOfCells(program.services.screen.framebuffer().pixels, sprite(program));
+    const std::string corrupt = corruptCellsFault(census);
+    if (!corrupt.empty()) {
+      fault(corrupt);
     }
 
     const std::size_t typed = keysTyped();
@@ -91,18 +92,10 @@ class Observer {
           action != lastAction_ && action >= 0 && script_.actions[action].paintsOverSprite;
       lastAction_ = action;
     }
-    const EditorState& state = program.state;
-    const std::vector<Cell> expected =
-        paintedOver ? std::vector<Cell>{} : std::vector<Cell>{{state.column, state.row}};
-    if (census.spriteShown != expected) {
-      std::string cells;
-      for (const Cell& cell : census.spriteShown) {
-        cells += " (" + std::to_string(cell.column) + ", " + std::to_string(cell.row) + ")";
-      }
-      fault("the sprite is shown at" + (cells.empty() ? std::string(" no cell") : cells) +
-            (paintedOver ? ", not at none"
-                         : ", not once at the cursor (" + std::to_string(state.column) + ", " +
-                               std::to_string(state.row) + ")"));
+    const std::string place = spritePlaceFault(census, {program.state.column, program.state.row},
+                                               paintedOver ? CursorShown::no : CursorShown::yes);
+    if (!place.empty()) {
+      fault(place);
     }
   }
 
@@ -217,8 +210,7 @@ class Observer {
 TEST(Soak, RandomKeysKeepTheCursorTheGridAndTheDrawingFilesSound) {
   const std::size_t keys = fromEnvironment("PIXBOARD_SOAK_KEYS", defaultKeys);
   const std::uint64_t seed = fromEnvironment("PIXBOARD_SOAK_SEED", defaultSeed);
-  TempDirectory directory;
-  directory.installSpriteFiles();
+  SpriteFolder directory;
   DrawingFiles files;
   for (const Fixture& fixture : fixtures) {
     directory.writeFile(fixture.name, drawingFileBytes(fixture.kind, fixture.seed));

@@ -1,12 +1,16 @@
 // A whole headless session run from a key script, for scenario tests.
 #include "tests/support/session.hpp"
 
+#include <stdexcept>
+
 #include "app/run_program.hpp"
+#include "tests/support/screen_text.hpp"
 
 namespace pixboard::testing {
 namespace {
 
-HeadlessOptions withScript(HeadlessOptions options, std::string keyScript) {
+// The host options of a session: the script, and whatever the test chose besides.
+HeadlessOptions sessionOptions(std::string keyScript, HeadlessOptions options) {
   options.keyScript = std::move(keyScript);
   return options;
 }
@@ -14,7 +18,7 @@ HeadlessOptions withScript(HeadlessOptions options, std::string keyScript) {
 }  // namespace
 
 Session::Session(std::string keyScript, HeadlessOptions options)
-    : host(withScript(std::move(options), std::move(keyScript))),
+    : host(sessionOptions(std::move(keyScript), std::move(options))),
       services(host),
       program(services) {}
 
@@ -22,6 +26,32 @@ int Session::run() {
   int status = runProgram(program);
   host.finish();
   return status;
+}
+
+void Session::watchPasses() {
+  program.onEditPass = [this](const Program& watched) {
+    const auto& pixels = watched.services.screen.framebuffer().pixels;
+    passes.push_back({host.nowSeconds(), watched.state.keyText, watched.state,
+                      std::vector<std::uint8_t>(pixels.begin(), pixels.end())});
+  };
+}
+
+const PassView& Session::passAt(double seconds) const {
+  for (const PassView& pass : passes) {
+    if (pass.seconds >= seconds - 1e-9) {
+      return pass;
+    }
+  }
+  throw std::out_of_range("no pass at " + std::to_string(seconds) + " s");
+}
+
+std::size_t Session::passAfterKey(const std::string& keyText, std::size_t from) const {
+  for (std::size_t i = from; i < passes.size(); ++i) {
+    if (passes[i].keyText == keyText) {
+      return i;
+    }
+  }
+  throw std::out_of_range("no pass after the key \"" + keyText + "\"");
 }
 
 std::string Session::textAt(int row, int column, int length) const {

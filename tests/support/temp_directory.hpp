@@ -26,6 +26,13 @@ class TempDirectory {
   std::filesystem::path previous_;
 };
 
+// A fresh temporary folder holding the shipped sprite files, the current directory for as long
+// as the object lives: where a whole session of the program starts as it would for a user.
+class SpriteFolder : public TempDirectory {
+ public:
+  SpriteFolder() { installSpriteFiles(); }
+};
+
 // The folder of the shipped asset files.
 std::filesystem::path assetDirectory();
 

@@ -63,8 +63,7 @@ void expectTones(const Recording& recording, const SoundStretch& stretch, double
 }
 
 TEST(Speaker, EndQuestionPlaysItsTwoNoteTuneWithARestAfterEachNote) {
-  TempDirectory directory;
-  directory.installSpriteFiles();
+  SpriteFolder directory;
   // Q asks at 0.1 s; the answer n at 0.2 s returns to the editor, and the script runs out.
   ASSERT_EQ(runRecorded(directory, "qn"), ExitStatus::scriptRanOut);
   const Recording recording = readWav("out.wav");
@@ -77,8 +76,7 @@ TEST(Speaker, EndQuestionPlaysItsTwoNoteTuneWithARestAfterEachNote) {
 }
 
 TEST(Speaker, YesToTheEndQuestionCutsTheFarewellToneAtOnce) {
-  TempDirectory directory;
-  directory.installSpriteFiles();
+  SpriteFolder directory;
   ASSERT_EQ(runRecorded(directory, "qy"), ExitStatus::ended);
   const Recording recording = readWav("out.wav");
   const std::vector<SoundStretch> stretches = soundStretches(recording);
@@ -88,8 +86,7 @@ TEST(Speaker, YesToTheEndQuestionCutsTheFarewellToneAtOnce) {
 }
 
 TEST(Speaker, SaveQuestionSoundsOneClockTickAt1500Hz) {
-  TempDirectory directory;
-  directory.installSpriteFiles();
+  SpriteFolder directory;
   ASSERT_EQ(runRecorded(directory, "sn"), ExitStatus::scriptRanOut);
   const Recording recording = readWav("out.wav");
   const std::vector<SoundStretch> stretches = soundStretches(recording);
@@ -98,8 +95,7 @@ TEST(Speaker, SaveQuestionSoundsOneClockTickAt1500Hz) {
 }
 
 TEST(Speaker, ErrorTrapSweepsFiveTonesBackToBack) {
-  TempDirectory directory;
-  directory.installSpriteFiles();
+  SpriteFolder directory;
   std::filesystem::remove("PIXBOARD.ICO");
   // The trap starts at once; a key well after the sweep lets the last tone play out.
   ASSERT_EQ(runRecorded(directory, "<wait 900>x"), ExitStatus::scriptRanOut);

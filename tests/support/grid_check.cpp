@@ -1,9 +1,10 @@
 // What must hold at the top of every pass of the editing loop.
-#include "tests/soak/editing_invariants.hpp"
-#include "tests/support/block_pixels.hpp"
+#include "tests/support/grid_check.hpp"
 
 #include <algorithm>
 #include <cstring>
+
+#include "tests/support/block_pixels.hpp"
 
 namespace pixboard::testing {
 
@@ -69,9 +70,9 @@ bool interiorWithSprite(const std::uint8_t* interior, std::uint8_t colour,
 
 }  // namespace
 
-CellCensus censusOfCells(const Framebuffer& framebuffer, const CellPattern& sprite) {
+CellCensus censusOfCells(Pixels screen, const CellPattern& sprite) {
   CellCensus census;
-  const std::uint8_t* pixels = framebuffer.pixels.data();
+  const std::uint8_t* pixels = screen.data();
   for (int row = 1; row <= geometry::rows; ++row) {
     for (int column = 1; column <= geometry::columns; ++column) {
       const Point preview = geometry::previewPixel(column, row);
@@ -89,6 +90,43 @@ CellCensus censusOfCells(const Framebuffer& framebuffer, const CellPattern& spri
     }
   }
   return census;
+}
+
+namespace {
+
+std::string cellList(const std::vector<Cell>& cells) {
+  std::string list;
+  for (const Cell& cell : cells) {
+    list += " (" + std::to_string(cell.column) + ", " + std::to_string(cell.row) + ")";
+  }
+  return list;
+}
+
+}  // namespace
+
+std::string corruptCellsFault(const CellCensus& census) {
+  if (census.corrupt.empty()) {
+    return "";
+  }
+  return "neither the preview colour nor that colour with the sprite in the cells" +
+         cellList(census.corrupt);
+}
+
+std::string spritePlaceFault(const CellCensus& census, Cell cursor, CursorShown shown) {
+  const std::vector<Cell> expected =
+      shown == CursorShown::yes ? std::vector<Cell>{cursor} : std::vector<Cell>{};
+  if (census.spriteShown == expected) {
+    return "";
+  }
+  const std::string cells = census.spriteShown.empty() ? " no cell" : cellList(census.spriteShown);
+  return "the sprite is shown at" + cells +
+         (shown == CursorShown::yes ? ", not once at the cursor" + cellList({cursor})
+                                    : ", not at none");
+}
+
+std::string gridFault(const CellCensus& census, Cell cursor, CursorShown shown) {
+  const std::string corrupt = corruptCellsFault(census);
+  return corrupt.empty() ? spritePlaceFault(census, cursor, shown) : corrupt;
 }
 
 }  // namespace pixboard::testing

@@ -1,6 +1,7 @@
 // What must hold at the top of every pass of the editing loop: the cursor's fields agree with
 // each other, and every cell of the grid shows its preview pixel's colour, either plainly or
-// with the cursor sprite combined into it by exclusive-or.
+// with the cursor sprite combined into it by exclusive-or - in the cursor's cell and no other,
+// unless a command has just painted the grid over the sprite.
 #pragma once
 
 #include <array>
@@ -25,6 +26,9 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// A screen's pixels, live or recorded: 640 x 350 colour numbers, row by row.
+using Pixels = std::span<const std::uint8_t>;
+
 // How the cells of the grid look against their preview pixels.
 struct CellCensus {
   std::vector<Cell> spriteShown;  // interior = preview colour XOR the sprite's pixels
@@ -36,6 +40,17 @@ struct CellCensus {
 using CellPattern = std::array<std::uint8_t, 81>;
 CellPattern cellPatternOf(std::span<const std::int16_t> block);
 
-CellCensus censusOfCells(const Framebuffer& framebuffer, const CellPattern& sprite);
+CellCensus censusOfCells(Pixels pixels, const CellPattern& sprite);
+
+// Whether the sprite should be on the grid: once at the cursor, or nowhere (a command painted
+// the grid over it and the loop has not shown it again yet).
+enum class CursorShown { yes, no };
+
+// "" when every cell shows its preview colour, plainly or with the sprite; otherwise which do not.
+std::string corruptCellsFault(const CellCensus& census);
+// "" when the sprite is shown where `shown` says; otherwise where it is shown instead.
+std::string spritePlaceFault(const CellCensus& census, Cell cursor, CursorShown shown);
+// Both checks of the grid: "" when it is sound.
+std::string gridFault(const CellCensus& census, Cell cursor, CursorShown shown);
 
 }  // namespace pixboard::testing
