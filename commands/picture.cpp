@@ -5,46 +5,31 @@
 #include "services/image_block.hpp"
 
 namespace pixboard {
-namespace {
-
-constexpr int cellInteriorSize = 9;
-
-// The interior of the square at grid position (i, j), counted from 0: (10i + 11, 10j + 11) to
-// (10i + 19, 10j + 19).
-Point squareTopLeft(int i, int j) {
-  return {geometry::cellPitch * i + geometry::gridLeft + 1,
-          geometry::cellPitch * j + geometry::gridTop + 1};
-}
-
-Point squareBottomRight(int i, int j) {
-  const Point topLeft = squareTopLeft(i, j);
-  return {topLeft.x + cellInteriorSize - 1, topLeft.y + cellInteriorSize - 1};
-}
-
-}  // namespace
 
 void clearPicture(Program& program) {
   Screen& screen = program.services.screen;
-  // One square and one pixel more than the grid in each direction: this also blanks the squares
+  // One cell and one pixel more than the grid in each direction: this also blanks the cells
   // right of and below the grid, and the capture rectangle's column x = 530 and row y = 160.
-  for (int j = 0; j <= geometry::rows; ++j) {
-    for (int i = 0; i <= geometry::columns; ++i) {
-      screen.fillBox(squareTopLeft(i, j), squareBottomRight(i, j), 0);
-      screen.setPixel({i + geometry::previewOriginX, j + geometry::previewOriginY}, 0);
+  for (int row = 1; row <= geometry::rows + 1; ++row) {
+    for (int column = 1; column <= geometry::columns + 1; ++column) {
+      const geometry::CellInterior cell = geometry::cellInterior(column, row);
+      screen.fillBox(cell.topLeft, cell.bottomRight, 0);
+      screen.setPixel(geometry::previewPixel(column - 1, row - 1), 0);
     }
   }
-  program.cursorSpriteDrawn = false;
+  program.cursorSprite.paintedOver();
 }
 
 void rebuildGridFromPreview(Program& program) {
   Screen& screen = program.services.screen;
-  for (int j = 0; j < geometry::rows; ++j) {
-    for (int i = 0; i < geometry::columns; ++i) {
-      const int colour = screen.getPixel(geometry::previewPixel(i + 1, j + 1));
-      screen.fillBox(squareTopLeft(i, j), squareBottomRight(i, j), colour);
+  for (int row = 1; row <= geometry::rows; ++row) {
+    for (int column = 1; column <= geometry::columns; ++column) {
+      const int colour = screen.getPixel(geometry::previewPixel(column, row));
+      const geometry::CellInterior cell = geometry::cellInterior(column, row);
+      screen.fillBox(cell.topLeft, cell.bottomRight, colour);
     }
   }
-  program.cursorSpriteDrawn = false;
+  program.cursorSprite.paintedOver();
 }
 
 Entry restoreAndRedraw(Program& program) {

@@ -5,7 +5,6 @@
 #include "editor/dispatch.hpp"
 #include "editor/movement.hpp"
 #include "editor/startup.hpp"
-#include "services/image_block.hpp"
 
 namespace pixboard {
 namespace {
@@ -24,20 +23,15 @@ int previousColour(int colour) {
   return colour == 0 ? lastColour : colour - 1;
 }
 
-void putCursorSprite(Program& program, int x, int y) {
-  putImageXor(program.services.screen, {x, y}, program.images.cursorSprite);
-}
-
 void waitForKeyOrSeconds(Program& program, double seconds) {
   Services& services = program.services;
   services.keyboard.waitForKeyUntil(services.host.nowSeconds() + seconds);
 }
 
 void blinkCursor(Program& program) {
-  const EditorState& state = program.state;
-  putCursorSprite(program, state.cursorX, state.cursorY);
+  CursorSprite::flipAtCursor(program);
   waitForKeyOrSeconds(program, hiddenSeconds);
-  putCursorSprite(program, state.cursorX, state.cursorY);
+  CursorSprite::flipAtCursor(program);
   waitForKeyOrSeconds(program, shownSeconds);
 }
 
@@ -63,38 +57,21 @@ bool cursorMoved(const EditorState& state) {
   return state.previousCursorX != state.cursorX || state.previousCursorY != state.cursorY;
 }
 
-// Takes the sprite away from where it was left, if it is still drawn there.
-void takeSpriteAway(Program& program) {
-  EditorState& state = program.state;
-  if (program.cursorSpriteDrawn) {
-    putCursorSprite(program, state.previousCursorX, state.previousCursorY);
-    program.cursorSpriteDrawn = false;
-  }
-}
-
-// Shows the sprite at the cursor and remembers that it is left there.
-void showSpriteAtCursor(Program& program) {
-  EditorState& state = program.state;
-  state.previousCursorX = state.cursorX;
-  state.previousCursorY = state.cursorY;
-  putCursorSprite(program, state.cursorX, state.cursorY);
-  program.cursorSpriteDrawn = true;
-}
-
 // Paints the cell under the cursor and its preview pixel. The fill paints over the sprite where
 // it covers the cell, so the sprite is then shown afresh: every pass ends with it shown once,
 // at the cursor, in AUTO mode too.
 Entry paintCell(Program& program) {
   Screen& screen = program.services.screen;
   const EditorState& state = program.state;
+  CursorSprite& sprite = program.cursorSprite;
   if (cursorMoved(state)) {
-    takeSpriteAway(program);
+    sprite.takeAway(program);
   }
-  screen.fillBox({state.cursorX, state.cursorY}, {state.cursorX + 8, state.cursorY + 8},
-                 state.penColour);
+  const geometry::CellInterior cell = geometry::cellInterior(state.column, state.row);
+  screen.fillBox(cell.topLeft, cell.bottomRight, state.penColour);
   screen.setPixel(geometry::previewPixel(state.column, state.row), state.penColour);
-  program.cursorSpriteDrawn = false;
-  showSpriteAtCursor(program);
+  sprite.paintedOver();
+  sprite.showAtCursor(program);
   blinkCursor(program);
   return Entry::editLoop;
 }
@@ -102,9 +79,10 @@ Entry paintCell(Program& program) {
 // Takes the sprite away from where the last pass left it and shows it at the cursor; a sprite
 // that something painted over is just shown again.
 Entry cursorStep(Program& program) {
-  if (cursorMoved(program.state) || !program.cursorSpriteDrawn) {
-    takeSpriteAway(program);
-    showSpriteAtCursor(program);
+  CursorSprite& sprite = program.cursorSprite;
+  if (cursorMoved(program.state) || !sprite.drawn()) {
+    sprite.takeAway(program);
+    sprite.showAtCursor(program);
   }
   blinkCursor(program);
   return Entry::editLoop;

@@ -38,16 +38,29 @@ inline constexpr int columns = 42;
 inline constexpr int rows = 30;
 inline constexpr int cellPitch = 10;
 inline constexpr int gridLeft = 10, gridTop = 10, gridRight = 430, gridBottom = 310;
-// Cell (c, r): interior (10c + 1, 10r + 1)-(10c + 9, 10r + 9); preview pixel (c + 530, r + 160).
+inline constexpr int cellInteriorSize = 9;
 inline constexpr int previewOriginX = 530, previewOriginY = 160;
 inline constexpr Point captureTopLeft{530, 160};
 inline constexpr Point captureBottomRight{572, 190};
 inline constexpr Point logoPosition{500, 300};
+
+// The square inside a cell's grid lines, corners included.
+struct CellInterior {
+  Point topLeft;
+  Point bottomRight;
+};
+// Cell (c, r), counted from 1: interior (10c + 1, 10r + 1)-(10c + 9, 10r + 9); its preview pixel
+// is (c + 530, r + 160).
+inline constexpr CellInterior cellInterior(int column, int row) {
+  const Point topLeft{cellPitch * column + 1, cellPitch * row + 1};
+  return {topLeft, {topLeft.x + cellInteriorSize - 1, topLeft.y + cellInteriorSize - 1}};
+}
+// The cursor sprite stands at the top-left corner of its cell's interior.
 inline constexpr int cursorXForColumn(int column) {
-  return cellPitch * column + 1;
+  return cellInterior(column, 1).topLeft.x;
 }
 inline constexpr int cursorYForRow(int row) {
-  return cellPitch * row + 1;
+  return cellInterior(1, row).topLeft.y;
 }
 inline constexpr Point previewPixel(int column, int row) {
   return {column + previewOriginX, row + previewOriginY};

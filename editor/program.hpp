@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "editor/cursor_sprite.hpp"
 #include "editor/editor_state.hpp"
 #include "editor/trap_state.hpp"
 #include "services/services.hpp"
@@ -23,11 +24,8 @@ struct Program {
   // not, so that a missing or broken sprite file is reported once and never again.
   bool cursorSpriteUsable = false;
   bool logoSpriteUsable = false;
-  // Whether the cursor sprite is still drawn where the editing loop last left it
-  // (previousCursorX, previousCursorY): painting a cell, repainting the grid or clearing the
-  // screen paints over it, and the next pass then shows it afresh instead of putting it where it
-  // no longer is (which would leave a stray image of it in the picture).
-  bool cursorSpriteDrawn = false;
+  // Where the cursor sprite is drawn on the screen, if anywhere.
+  CursorSprite cursorSprite;
   // Set while a file dialog holds its capture of the picture in the snapshot, so that the
   // trap keeps that capture instead of taking the dialog's screen.
   bool dialogCaptureHeld = false;

@@ -50,7 +50,7 @@ Entry restartEditor(Program& program) {
   program.cursorSpriteUsable = false;
   program.logoSpriteUsable = false;
   program.dialogCaptureHeld = false;
-  program.cursorSpriteDrawn = false;
+  program.cursorSprite.paintedOver();
 
   screen.clearScreen();
   screen.hideKeyLine();
@@ -97,11 +97,7 @@ Entry redrawScreen(Program& program) {
   }
 
   // The screen was cleared before: the sprite is now drawn at the cursor and nowhere else.
-  EditorState& state = program.state;
-  putImageXor(screen, {state.cursorX, state.cursorY}, images.cursorSprite);
-  state.previousCursorX = state.cursorX;
-  state.previousCursorY = state.cursorY;
-  program.cursorSpriteDrawn = true;
+  program.cursorSprite.showAtCursor(program);
   putImageXor(screen, geometry::logoPosition, images.logoSprite);
   showAutoLabel(program);
   return Entry::drawGridAndPanels;
