@@ -1,5 +1,5 @@
-// The yes/no question that six commands ask first: the question at row 5, column 65, a tone
-// (or the End tune), one key; yes goes on to the command, no back to the editing loop.
+// The yes/no question that six commands ask first: the question at its place, a tone (or the
+// End tune), one key; yes goes on to the command, no back to the editing loop.
 #include "commands/confirm_prompt.hpp"
 
 #include <string>
@@ -9,34 +9,29 @@ namespace pixboard {
 namespace {
 
 struct QuestionText {
-  std::string_view text;
-  bool playsTune;       // the End question plays a tune in place of the tone
-  int blankCharacters;  // what a no blanks
+  std::string_view text;  // a no blanks all of it
+  bool playsTune;         // the End question plays a tune in place of the tone
   Entry onYes;
 };
 
 QuestionText questionText(Question question) {
   switch (question) {
     case Question::save:
-      return {"Save? (Y/N)", false, 11, Entry::saveDialog};
+      return {"Save? (Y/N)", false, Entry::saveDialog};
     case Question::load:
-      return {"Load? (Y/N)", false, 11, Entry::loadDialog};
+      return {"Load? (Y/N)", false, Entry::loadDialog};
     case Question::newPicture:
-      return {"New? (Y/N) ", false, 11, Entry::newCommand};
+      return {"New? (Y/N) ", false, Entry::newCommand};
     case Question::clear:
-      return {"Cls? (Y/N) ", false, 11, Entry::clearCommand};
+      return {"Cls? (Y/N) ", false, Entry::clearCommand};
     case Question::end:
-      return {"End? (Y/N) ", true, 11, Entry::endCommand};
+      return {"End? (Y/N) ", true, Entry::endCommand};
     case Question::restore:
-      return {"Life? (Y/N) ", false, 12, Entry::restoreCommand};
+      return {"Life? (Y/N) ", false, Entry::restoreCommand};
   }
-  return {"", false, 0, Entry::editLoop};
+  return {"", false, Entry::editLoop};
 }
 
-constexpr int questionRow = 5;
-constexpr int questionColumn = 65;
-constexpr int toneHz = 1500;
-constexpr double toneTicks = 1;
 constexpr std::string_view endTune = "L64O2CB";
 
 }  // namespace
@@ -54,18 +49,22 @@ Entry confirmPrompt(Program& program, Question question) {
     if (asked.playsTune) {
       services.sound.playTune(endTune);
     } else {
-      services.sound.playTone(toneHz, toneTicks);
+      services.sound.playTone(questionToneHz, questionToneTicks);
     }
     keyText = services.keyboard.waitKey();
     if (keyText == "Y" || keyText == "y") {
       return asked.onYes;
     }
     if (keyText == "N" || keyText == "n") {
-      screen.locateText(questionRow, questionColumn);
-      screen.printText(std::string(asked.blankCharacters, ' '), true);
+      blankQuestion(screen, asked.text.size());
       return Entry::editLoop;
     }
   }
+}
+
+void blankQuestion(Screen& screen, std::size_t width) {
+  screen.locateText(questionRow, questionColumn);
+  screen.printText(std::string(width, ' '), true);
 }
 
 }  // namespace pixboard

@@ -2,6 +2,8 @@
 // The trampoline then ends the program (files closed, sound stopped, display given back).
 #include "commands/end.hpp"
 
+#include "commands/confirm_prompt.hpp"
+
 namespace pixboard {
 
 Entry endCommand(Program& program) {
@@ -9,7 +11,7 @@ Entry endCommand(Program& program) {
   // The question's line break left the text cursor at row 6, column 1.
   services.screen.printText("Program by: Tamsworth", true);
   services.screen.printText("Good-Bye~  ^_^", true);
-  services.sound.playTone(1500, 1);
+  services.sound.playTone(questionToneHz, questionToneTicks);
   return Entry::programEnded;
 }
 

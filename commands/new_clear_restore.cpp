@@ -1,23 +1,11 @@
 // New, Clear and Restore, each after its question was answered yes.
 #include "commands/new_clear_restore.hpp"
 
-#include <string_view>
-
+#include "commands/confirm_prompt.hpp"
 #include "commands/picture.hpp"
 #include "services/image_block.hpp"
 
 namespace pixboard {
-namespace {
-
-// Eleven spaces blank either question: the twelfth character of "Life? (Y/N) " is a space.
-constexpr std::string_view questionBlank = "           ";
-
-void blankQuestion(Screen& screen) {
-  screen.locateText(5, 65);
-  screen.printText(questionBlank, true);
-}
-
-}  // namespace
 
 Entry newCommand(Program&) {
   return Entry::restartEditor;

@@ -52,7 +52,7 @@ Entry loadDialog(Program& program) {
     const std::string fileName = drawingFileName(name);
     if (!holdsDrawing(services.channel, fileName)) {
       services.screen.printText(notFoundText, true);
-      services.sound.playTone(toneHz, toneTicks);
+      services.sound.playTone(questionToneHz, questionToneTicks);
       // Takes away the empty file the probe made (or an empty one that was there before) before
       // the wait, so that a session ended at this question leaves no empty drawing behind.
       services.files.deleteFile(fileName);

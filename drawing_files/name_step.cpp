@@ -30,7 +30,7 @@ bool askDrawingName(Program& program, std::string_view prompt, std::string& name
     if (!name.empty() && name.size() <= longestName) {
       return true;
     }
-    services.sound.playTone(toneHz, beepTicks);
+    services.sound.playTone(questionToneHz, beepTicks);
   }
 }
 

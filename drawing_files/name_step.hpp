@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/confirm_prompt.hpp"
 #include "editor/program.hpp"
 #include "services/file_channel.hpp"
 
@@ -12,11 +13,9 @@ namespace pixboard::drawing_files {
 
 inline constexpr std::string_view drawingPattern = "*.DRW";
 inline constexpr std::string_view okText = "                    OK!!!";
-inline constexpr int toneHz = 1500;
-// The short beep of a refused name or a question to come (5.15 ms).
+// The short beep of a refused name or a question to come (5.15 ms), in the question's tone;
+// a missing file sounds the question's tone itself.
 inline constexpr double beepTicks = 0.1;
-// The tone of a missing file (56.64 ms).
-inline constexpr double toneTicks = 1;
 
 // Clears the screen, lists the drawing files, prints the "QUIK='Q'" line and asks for a name
 // with the prompt, into `name`; a name of 0 or more than 8 characters is refused with a beep

@@ -61,7 +61,7 @@ Entry saveDialog(Program& program) {
     }
     const std::string fileName = drawingFileName(name);
     if (holdsDrawing(services.channel, fileName)) {
-      services.sound.playTone(toneHz, beepTicks);
+      services.sound.playTone(questionToneHz, beepTicks);
       if (askOverWrite(program) == Answer::askAgainForName) {
         continue;
       }

@@ -3,39 +3,44 @@
 #include "error_trap/error_trap.hpp"
 
 #include <array>
+#include <string>
 #include <string_view>
 
+#include "services/error.hpp"
 #include "services/image_block.hpp"
 
 namespace pixboard {
 namespace {
 
 struct TrapMessage {
-  int number;
-  std::string_view firstLine;
-  std::string_view secondLine;  // empty: the number has no explanation
+  ErrorNumber number;
+  std::string_view explanation;  // empty: the number is shown alone
 };
+
+// No service raises 66; the trap still knows it, and shows its number alone.
+constexpr auto unexplainedError = static_cast<ErrorNumber>(66);
 
 // Tested in this order; at most one row matches.
 constexpr std::array<TrapMessage, 13> trapMessages = {{
-    {53, "Error Number 53", "PIXBOARD.ICO or *.DRW File not found"},
-    {55, "Error Number 55", "File already open"},
-    {57, "Error Number 57", "output/input Error"},
-    {61, "Error Number 61", "Disk full / 0byte"},
-    {66, "Error Number 66", ""},
-    {70, "Error Number 70", "Protect (Permission Denied)"},
-    {71, "Error Number 71", "Disk not Ready"},
-    {7, "Error Number 7", "Memory Little"},
-    {67, "Error Number 67", "File Very Many"},
-    {72, "Error Number 72", "Diskket Error"},
-    {64, "Error Number 64", "File Name matter"},
-    {62, "Error Number 62", "*.DRW File not"},
-    {5, "Error Number 5", "Please PIXBOARD.ICO file search"},
+    {ErrorNumber::fileNotFound, "PIXBOARD.ICO or *.DRW File not found"},
+    {ErrorNumber::fileAlreadyOpen, "File already open"},
+    {ErrorNumber::deviceIoError, "output/input Error"},
+    {ErrorNumber::diskFull, "Disk full / 0byte"},
+    {unexplainedError, ""},
+    {ErrorNumber::permissionDenied, "Protect (Permission Denied)"},
+    {ErrorNumber::diskNotReady, "Disk not Ready"},
+    {ErrorNumber::outOfMemory, "Memory Little"},
+    {ErrorNumber::tooManyFiles, "File Very Many"},
+    {ErrorNumber::diskMediaError, "Diskket Error"},
+    {ErrorNumber::badFileName, "File Name matter"},
+    {ErrorNumber::inputPastEndOfFile, "*.DRW File not"},
+    {ErrorNumber::illegalFunctionCall, "Please PIXBOARD.ICO file search"},
 }};
 
+// The sweep: five tones rising from 100 Hz in steps of 300 Hz, to 1300 Hz.
 constexpr int sweepFirstHz = 100;
 constexpr int sweepStepHz = 300;
-constexpr int sweepLimitHz = 1500;
+constexpr int sweepTones = 5;
 constexpr double sweepToneTicks = 1;
 
 constexpr int messageColumn = 31;
@@ -46,14 +51,15 @@ constexpr int promptColumn = 30;
 
 void showMessage(Screen& screen, int errorCode) {
   for (const TrapMessage& message : trapMessages) {
-    if (message.number != errorCode) {
+    const int number = static_cast<int>(message.number);
+    if (number != errorCode) {
       continue;
     }
     screen.locateText(firstLineRow, messageColumn);
-    screen.printText(message.firstLine, true);
-    if (!message.secondLine.empty()) {
+    screen.printText("Error Number " + std::to_string(number), true);
+    if (!message.explanation.empty()) {
       screen.locateText(secondLineRow, messageColumn);
-      screen.printText(message.secondLine, true);
+      screen.printText(message.explanation, true);
     }
   }
 }
@@ -78,8 +84,8 @@ Entry errorTrap(Program& program) {
   screen.clearScreen();
   program.state.errorCode = program.trap.currentErrorNumber();
 
-  for (int frequencyHz = sweepFirstHz; frequencyHz <= sweepLimitHz; frequencyHz += sweepStepHz) {
-    services.sound.playTone(frequencyHz, sweepToneTicks);
+  for (int tone = 0; tone < sweepTones; ++tone) {
+    services.sound.playTone(sweepFirstHz + tone * sweepStepHz, sweepToneTicks);
   }
 
   showMessage(screen, program.state.errorCode);
