@@ -1,6 +1,7 @@
 // The command line: parses the options of the window and of the headless run.
 #include "app/host_options.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,26 @@ namespace pixboard {
 namespace {
 
 constexpr int maximumScale = 16;
+
+// One line of --help for each option; the usage lines above them give the forms together.
+struct OptionHelp {
+  std::string_view form;
+  std::string_view meaning;
+};
+
+constexpr OptionHelp optionHelp[] = {
+    {"--scale N", "the window is N times 640x480, 1 to 16 (default: the largest that fits)"},
+    {"--fullscreen", "start fullscreen (Alt+Enter switches in the window)"},
+    {"--mute", "no sound"},
+    {"--headless", "no window and no sound: a virtual clock, keys from a script"},
+    {"--keys FILE|-", "type the keys of the script FILE (- for standard input)"},
+    {"--screenshot OUT.png", "write the screen at the end as a 640x350 PNG"},
+    {"--wav OUT.wav", "write the speaker's output of the run as 16-bit mono WAV"},
+    {"--clock HH:MM:SS[.cc]", "the time of day at the start (default 12:00:00.00)"},
+    {"--gap MS", "milliseconds between the script's keys (default 100)"},
+    {"--help", "show this help and exit"},
+    {"--version", "show the version and exit"},
+};
 constexpr int maximumGapMilliseconds = 3600 * 1000;
 
 [[noreturn]] void bad(const std::string& message) {
@@ -77,7 +98,13 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
       }
       return arguments[++i];
     };
-    if (option == "--headless") {
+    if (option == "--help") {
+      options.showHelp = true;
+      return options;
+    } else if (option == "--version") {
+      options.showVersion = true;
+      return options;
+    } else if (option == "--headless") {
       options.headless = true;
     } else if (option == "--scale") {
       options.scale = parseBounded(option, value(), 1, maximumScale);
@@ -119,7 +146,29 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
 std::string_view hostUsage() {
   return "usage: pixboard [--scale N] [--fullscreen] [--mute]\n"
          "       pixboard --headless [--keys FILE|-] [--screenshot OUT.png] [--wav OUT.wav]\n"
-         "                           [--clock HH:MM:SS[.cc]] [--gap MS]\n";
+         "                           [--clock HH:MM:SS[.cc]] [--gap MS]\n"
+         "       pixboard --help | --version\n";
+}
+
+std::string hostHelp() {
+  std::size_t formWidth = 0;
+  for (const OptionHelp& option : optionHelp) {
+    formWidth = std::max(formWidth, option.form.size());
+  }
+  std::string help(hostUsage());
+  help += "\noptions:\n";
+  for (const OptionHelp& option : optionHelp) {
+    help += "  ";
+    help += option.form;
+    help.append(formWidth + 2 - option.form.size(), ' ');
+    help += option.meaning;
+    help += '\n';
+  }
+  return help;
+}
+
+std::string hostVersion() {
+  return "pixboard " PIXBOARD_VERSION "\n";
 }
 
 }  // namespace pixboard

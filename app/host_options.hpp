@@ -9,9 +9,12 @@
 namespace pixboard {
 
 struct HostOptions {
+  // --help or --version: print and exit instead of running.
+  bool showHelp = false;
+  bool showVersion = false;
   bool headless = false;
   // The window.
-  int scale = 2;
+  int scale = 0;  // 0: the largest whole multiple that fits the display
   bool fullscreen = false;
   bool mute = false;
   // The headless run.
@@ -25,10 +28,15 @@ struct HostOptions {
 };
 
 // Reads the arguments after the program's name. Throws std::invalid_argument with a message for
-// an unknown option, a missing or bad value, or an option of the other host.
+// an unknown option, a missing or bad value, or an option of the other host. --help and
+// --version end the reading: what follows them is not looked at.
 HostOptions parseHostOptions(std::span<const std::string_view> arguments);
 
 // The usage lines shown with a bad option.
 std::string_view hostUsage();
+// The usage lines and then one line for each option, for --help.
+std::string hostHelp();
+// "pixboard" and the version, for --version.
+std::string hostVersion();
 
 }  // namespace pixboard

@@ -103,5 +103,10 @@ int main(int argc, char** argv) {
     std::cerr << "pixboard: " << error.what() << '\n' << hostUsage();
     return ExitStatus::badOption;
   }
+  if (options.showHelp || options.showVersion) {
+    std::cout << (options.showHelp ? hostHelp() : hostVersion()) << std::flush;
+    // Output that could not be written (a full disk, a closed pipe) is no success.
+    return std::cout ? ExitStatus::ended : ExitStatus::untrappedError;
+  }
   return options.headless ? runHeadless(options) : runWindowed(options);
 }

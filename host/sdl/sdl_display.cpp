@@ -6,12 +6,10 @@
 #include <cstring>
 
 #include "host/common/frame_changes.hpp"
+#include "host/sdl/window_fit.hpp"
 
 namespace pixboard {
 namespace {
-
-constexpr int windowUnitWidth = 640;
-constexpr int windowUnitHeight = 480;
 
 // SDL falls back on drivers that show nothing when there is no display; they count as a display
 // only when the user asks for them by name.
@@ -20,6 +18,19 @@ bool showsNothing(const char* driver) {
   const bool chosen = asked != nullptr && SDL_strcasecmp(asked, driver) == 0;
   return !chosen &&
          (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+// The part of the first display that windows may cover (without panels and docks); the whole
+// display where the system does not say, and 640x480 where there is no answer at all.
+WindowArea usableArea() {
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+    return {bounds.x, bounds.y, bounds.w, bounds.h};
+  }
+  if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+    return {bounds.x, bounds.y, bounds.w, bounds.h};
+  }
+  return {0, 0, windowUnitWidth, windowUnitHeight};
 }
 
 // The scaler blends four 8-bit channels of a 32-bit pixel, whatever their order.
@@ -50,8 +61,8 @@ bool SdlDisplay::open(int scale, bool fullscreen) {
   if (fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
-  window_ = SDL_CreateWindow("PIXBOARD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             windowUnitWidth * scale, windowUnitHeight * scale, flags);
+  const WindowArea place = placeWindow(usableArea(), scale);
+  window_ = SDL_CreateWindow("PIXBOARD", place.x, place.y, place.width, place.height, flags);
   if (window_ == nullptr || !takeSurface()) {
     close();
     return false;

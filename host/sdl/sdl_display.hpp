@@ -20,7 +20,8 @@ class SdlDisplay {
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
 
-  // Makes the window, `scale` times 640x480 (or fullscreen); false when none can be made.
+  // Makes the window, `scale` times 640x480 (0: the largest that fits the display) or
+  // fullscreen; false when none can be made.
   bool open(int scale, bool fullscreen);
   void close();
   bool isOpen() const { return window_ != nullptr; }

@@ -11,7 +11,7 @@
 namespace pixboard {
 
 struct SdlOptions {
-  int scale = 2;  // the window is scale times 640x480
+  int scale = 0;  // the window is scale times 640x480; 0: the largest that fits the display
   bool fullscreen = false;
   bool mute = false;  // no audio device; the timeline still runs on the clock
 };

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,13 @@ TEST(HostOptions, AcceptedFormsSetTheirFields) {
          o.headless = true;
          o.clockStartHundredths = 0;
        }},
+      // --help and --version answer whatever follows them, but not a bad option before them.
+      {{"--help", "--bogus"}, [](HostOptions& o) { o.showHelp = true; }},
+      {{"--mute", "--version", "--headless"},
+       [](HostOptions& o) {
+         o.mute = true;
+         o.showVersion = true;
+       }},
   };
   for (const Case& c : cases) {
     HostOptions expected;
@@ -84,6 +92,8 @@ TEST(HostOptions, EverythingElseIsABadOption) {
       {"--headless", "--clock", "1:00:00"},
       {"--headless", "--clock", "12:00:00.5"},
       {"--headless", "--clock", "12:00:00,50"},
+      {"--bogus", "--help"},
+      {"-help"},
   };
   for (const auto& arguments : cases) {
     std::string shown;
@@ -91,6 +101,16 @@ TEST(HostOptions, EverythingElseIsABadOption) {
       shown += std::string(argument) + " ";
     }
     EXPECT_THROW(parse(arguments), std::invalid_argument) << shown;
+  }
+}
+
+TEST(HostOptions, HelpHasTheUsageThenALineForEveryOption) {
+  const std::string help = hostHelp();
+  ASSERT_TRUE(help.starts_with(hostUsage()));
+  for (std::string_view option : {"--scale N", "--fullscreen", "--mute", "--headless",
+                                  "--keys FILE|-", "--screenshot OUT.png", "--wav OUT.wav",
+                                  "--clock HH:MM:SS[.cc]", "--gap MS", "--help", "--version"}) {
+    EXPECT_NE(help.find("\n  " + std::string(option) + "  "), std::string::npos) << option;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/host_options.hpp"
 #include "host/common/png_writer.hpp"
 #include "host/host.hpp"
 #include "tests/support/temp_directory.hpp"
@@ -57,6 +58,34 @@ TEST(StartupScreen, BadOptionsAndUnreadableScriptsExitWithTheBadOptionStatus) {
   EXPECT_EQ(runProgram("--headless --keys missing.txt"), ExitStatus::badOption);
   EXPECT_EQ(runProgram("--headless --keys bad.txt"), ExitStatus::badOption);
   EXPECT_EQ(runProgram("--headless --screenshot no/such/folder/s.png"), ExitStatus::badOption);
+}
+
+// --help and --version answer on standard output with status 0; a bad option gets the usage on
+// standard error and status 2, and nothing on standard output.
+TEST(StartupScreen, HelpVersionAndBadOptionsAnswerOnTheirStreams) {
+  struct Case {
+    const char* arguments;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"--help", ExitStatus::ended, hostHelp(), ""},
+      {"--version", ExitStatus::ended, "pixboard " PIXBOARD_VERSION "\n", ""},
+      {"--headless --version", ExitStatus::ended, "pixboard " PIXBOARD_VERSION "\n", ""},
+      {"--frobnicate", ExitStatus::badOption, "",
+       "pixboard: unknown option '--frobnicate'\n" + std::string(hostUsage())},
+  };
+  testing::TempDirectory directory;
+  for (const Case& c : cases) {
+    const std::string command =
+        std::string("'") + PIXBOARD_EXE + "' " + c.arguments + " >out.txt 2>err.txt";
+    const int result = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(result)) << c.arguments;
+    EXPECT_EQ(WEXITSTATUS(result), c.status) << c.arguments;
+    EXPECT_EQ(directory.readFile("out.txt"), c.out) << c.arguments;
+    EXPECT_EQ(directory.readFile("err.txt"), c.err) << c.arguments;
+  }
 }
 
 }  // namespace
