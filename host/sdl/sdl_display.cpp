@@ -22,7 +22,7 @@ bool showsNothing(const char* driver) {
 
 // The part of the first display that windows may cover (without panels and docks); the whole
 // display where the system does not say, and 640x480 where there is no answer at all.
-WindowArea usableArea() {
+PixelRect usableArea() {
   SDL_Rect bounds{};
   if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
     return {bounds.x, bounds.y, bounds.w, bounds.h};
@@ -61,7 +61,7 @@ bool SdlDisplay::open(int scale, bool fullscreen) {
   if (fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
-  const WindowArea place = placeWindow(usableArea(), scale);
+  const PixelRect place = placeWindow(usableArea(), scale);
   window_ = SDL_CreateWindow("PIXBOARD", place.x, place.y, place.width, place.height, flags);
   if (window_ == nullptr || !takeSurface()) {
     close();

@@ -9,7 +9,7 @@ int fittingScale(int areaWidth, int areaHeight) {
   return std::max(1, std::min(areaWidth / windowUnitWidth, areaHeight / windowUnitHeight));
 }
 
-WindowArea placeWindow(const WindowArea& usable, int scale) {
+PixelRect placeWindow(const PixelRect& usable, int scale) {
   if (scale <= 0) {
     scale = fittingScale(usable.width, usable.height);
   }

@@ -1,16 +1,9 @@
 // Where the window opens and how large: a whole multiple of 640x480 that lies on the display.
 #pragma once
 
+#include "host/common/frame_scaler.hpp"
+
 namespace pixboard {
-
-struct WindowArea {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-
-  friend bool operator==(const WindowArea&, const WindowArea&) = default;
-};
 
 inline constexpr int windowUnitWidth = 640;
 inline constexpr int windowUnitHeight = 480;
@@ -21,6 +14,6 @@ int fittingScale(int areaWidth, int areaHeight);
 // The window of `scale` times 640x480 (0: the fitting scale) centred on the display's usable
 // area; a window larger than the area keeps its top-left corner on it, so its title bar stays
 // within reach.
-WindowArea placeWindow(const WindowArea& usable, int scale);
+PixelRect placeWindow(const PixelRect& usable, int scale);
 
 }  // namespace pixboard

@@ -8,9 +8,9 @@ namespace {
 
 TEST(WindowFit, LargestWholeMultipleOnTheUsableArea) {
   struct Case {
-    WindowArea usable;
+    PixelRect usable;
     int scale;
-    WindowArea window;
+    PixelRect window;
   };
   const Case cases[] = {
       {{0, 0, 1366, 768}, 0, {363, 144, 640, 480}},
