@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <utility>
 
 namespace pixboard {
 namespace {
@@ -99,7 +100,18 @@ void FileChannel::openFile(std::string_view name, FileMode mode) {
   if (isOpen()) {
     raiseError(ErrorNumber::fileAlreadyOpen);
   }
-  name_ = normalizeFileName(name, currentHostDirectory(), Wildcards::refused);
+  open(normalizeFileName(name, currentHostDirectory(), Wildcards::refused), mode);
+}
+
+void FileChannel::openHostFile(std::string_view hostPath, FileMode mode) {
+  if (isOpen()) {
+    raiseError(ErrorNumber::fileAlreadyOpen);
+  }
+  open(hostFileName(hostPath), mode);
+}
+
+void FileChannel::open(NormalizedName name, FileMode mode) {
+  name_ = std::move(name);
   if (name_.name.empty()) {
     // The name ends at a folder: there is no file to open.
     raiseError(ErrorNumber::pathFileAccessError);

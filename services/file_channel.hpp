@@ -23,6 +23,9 @@ class FileChannel {
   ~FileChannel();
 
   void openFile(std::string_view name, FileMode mode);
+  // Opens a host path as it is, with no capitals and no 8.3 rules: for tools that work on the
+  // program's files from outside it. Otherwise exactly openFile.
+  void openHostFile(std::string_view hostPath, FileMode mode);
   // Writes out what an output file still holds and closes; closing a closed channel does
   // nothing. An output file replaces the file of its name only here, when all of it is written.
   // When that fails the old file stays as it was, the channel is closed and the error raised.
@@ -41,6 +44,7 @@ class FileChannel {
   std::uint32_t fileLength();
 
  private:
+  void open(NormalizedName name, FileMode mode);
   [[noreturn]] void raiseHostError(int hostError, ErrorNumber otherwise) const;
   // Writes the first `count` bytes of the buffer and drops them; returns 0 or the errno of a
   // failed write, leaving the bytes not yet written in the buffer.

@@ -173,6 +173,27 @@ NormalizedName normalizeFileName(std::string_view name, std::string_view current
   return result;
 }
 
+NormalizedName hostFileName(std::string_view path) {
+  if (path.empty()) {
+    raiseError(ErrorNumber::badFileNameOrNumber);
+  }
+  const std::string absolute =
+      path.front() == '/' ? std::string(path) : currentHostDirectory() + "/" + std::string(path);
+  NormalizedName result;
+  for (std::string& part : splitParts(absolute, [](char c) { return c == '/'; })) {
+    if (!part.empty() && part != ".") {
+      result.directories.push_back(std::move(part));
+    }
+  }
+  // A path that ends in a separator (or "." or "..") names a folder, not a file.
+  const std::string_view last = path.substr(path.find_last_of('/') + 1);
+  if (!result.directories.empty() && !last.empty() && last != "." && last != "..") {
+    result.name = std::move(result.directories.back());
+    result.directories.pop_back();
+  }
+  return result;
+}
+
 std::string currentHostDirectory() {
   std::string path(256, '\0');
   while (::getcwd(path.data(), path.size()) == nullptr) {

@@ -26,6 +26,10 @@ struct NormalizedName {
 NormalizedName normalizeFileName(std::string_view name, std::string_view currentDirectory,
                                  Wildcards wildcards);
 
+// A host path taken as it is (relative to the current directory unless it starts with "/"):
+// its parts kept verbatim, empty parts and "." dropped. Raises 52 for an empty path.
+NormalizedName hostFileName(std::string_view path);
+
 // The process's current directory as an absolute host path; raises 76 when it is gone.
 std::string currentHostDirectory();
 

@@ -1,9 +1,11 @@
 // Writes the framebuffer as an 8-bit RGB PNG through libpng, colour numbers turned into the
-// palette's exact values; reads PNGs back through libpng's simplified interface.
+// palette's exact values; reads PNGs back through libpng's simplified interface; encodes indexed
+// PNGs into memory, so that callers can put the file in place whole.
 #include "host/common/png_writer.hpp"
 
 #include <png.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -31,7 +33,48 @@ std::vector<png_byte> rgbRows(const Framebuffer& framebuffer) {
   return rgb;
 }
 
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + length);
+}
+
+void noFlush(png_structp) {}
+
 }  // namespace
+
+std::vector<std::uint8_t> indexedPng(int width, int height, std::span<const std::uint8_t> colours) {
+  std::vector<std::uint8_t> bytes;
+  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    rows[y] = const_cast<png_bytep>(colours.data() + static_cast<std::size_t>(y) * width);
+  }
+  std::array<png_color, 16> palette{};
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    palette[i] = {static_cast<png_byte>(paletteRgb[i] >> 16),
+                  static_cast<png_byte>(paletteRgb[i] >> 8), static_cast<png_byte>(paletteRgb[i])};
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    throw std::runtime_error("cannot encode the picture");
+  }
+  // libpng reports its errors by jumping back here; nothing with a destructor lives between.
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    throw std::runtime_error("cannot encode the picture");
+  }
+  png_set_write_fn(png, &bytes, appendBytes, noFlush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  png_set_rows(png, info, rows.data());
+  // One colour number a byte in, two pixels a byte out.
+  png_write_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return bytes;
+}
 
 void writeScreenshotPng(const Framebuffer& framebuffer, const std::string& path) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));

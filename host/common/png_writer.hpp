@@ -1,8 +1,9 @@
 // Writes the framebuffer as a 640x350 PNG in the exact RGB values of the 16 colours, and reads
-// such a picture back.
+// such a picture back; encodes pictures of colour numbers as indexed PNGs of the 16 colours.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace pixboard {
 
 // Throws HostOutputError when the file cannot be written.
 void writeScreenshotPng(const Framebuffer& framebuffer, const std::string& path);
+
+// A picture of colour numbers 0..15 (row by row from the top) as the bytes of a 4-bit indexed
+// PNG whose palette is the 16 colours. Throws std::runtime_error when libpng fails.
+std::vector<std::uint8_t> indexedPng(int width, int height, std::span<const std::uint8_t> colours);
 
 // A PNG's pixels as 0xRRGGBB, row by row from the top.
 struct RgbImage {

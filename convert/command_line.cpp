@@ -1,0 +1,103 @@
+// Parsing of the converter's arguments; options may stand anywhere among the files.
+#include "convert/command_line.hpp"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "convert/palette_mapping.hpp"
+
+namespace pixboard {
+namespace {
+
+int scaleValue(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || value < 1 ||
+      value > largestScale) {
+    throw std::invalid_argument("--scale takes a whole number from 1 to " +
+                                std::to_string(largestScale) + ", not " + std::string(text));
+  }
+  return value;
+}
+
+FileKind targetKind(std::string_view text) {
+  if (text == "png") {
+    return FileKind::png;
+  }
+  if (text == "drw") {
+    return FileKind::drawing;
+  }
+  throw std::invalid_argument("--to takes png or drw, not " + std::string(text));
+}
+
+void checkPair(const ConvertCommand& command) {
+  if (command.files.size() != 2) {
+    throw std::invalid_argument("give one input and one output file, or --to and the inputs");
+  }
+  const auto in = fileKindOf(command.files[0]);
+  const auto out = fileKindOf(command.files[1]);
+  if (!in || !out || *in == *out) {
+    throw std::invalid_argument("one file must be a drawing (.DRW) and the other a PNG (.png)");
+  }
+}
+
+}  // namespace
+
+ConvertCommand parseConvertCommand(std::span<const std::string_view> arguments) {
+  ConvertCommand command;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    const auto value = [&]() -> std::string_view {
+      if (i + 1 >= arguments.size()) {
+        throw std::invalid_argument(std::string(argument) + " needs a value");
+      }
+      return arguments[++i];
+    };
+    if (optionsEnded || argument.empty() || argument.front() != '-' || argument == "-") {
+      command.files.emplace_back(argument);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--help") {
+      command.action = ConvertCommand::Action::help;
+      return command;
+    } else if (argument == "--version") {
+      command.action = ConvertCommand::Action::version;
+      return command;
+    } else if (argument == "--scale") {
+      command.options.scale = scaleValue(value());
+    } else if (argument == "--block") {
+      command.options.block = true;
+    } else if (argument == "--to") {
+      command.to = targetKind(value());
+    } else {
+      throw std::invalid_argument("unknown option " + std::string(argument));
+    }
+  }
+  if (command.to) {
+    if (command.files.empty()) {
+      throw std::invalid_argument("--to needs at least one file to convert");
+    }
+  } else {
+    checkPair(command);
+  }
+  return command;
+}
+
+std::string_view convertUsage() {
+  return "usage: pixboard-convert IN OUT [--scale N] [--block]\n"
+         "       pixboard-convert --to png|drw [--scale N] [--block] FILE...\n"
+         "\n"
+         "Converts PIXBOARD drawings (.DRW) to PNG and PNG to drawings; the extensions, in\n"
+         "either case, give the direction.\n"
+         "  --scale N      each pixel of the drawing is an N x N square in the PNG (1 to 64)\n"
+         "  --block        the whole 43 x 31 block of the file, margin column and row included,\n"
+         "                 rather than the 42 x 30 picture\n"
+         "  --to png|drw   converts each FILE beside itself under the new extension\n"
+         "  --help         shows this text\n"
+         "  --version      shows the version\n"
+         "Exit status: 0 done; 1 a file could not be read or written, or was refused;\n"
+         "2 a usage error.\n";
+}
+
+}  // namespace pixboard

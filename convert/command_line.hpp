@@ -1,0 +1,28 @@
+// The converter's command line: one conversion IN OUT, or many with --to.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/conversion.hpp"
+
+namespace pixboard {
+
+struct ConvertCommand {
+  enum class Action { convert, help, version } action = Action::convert;
+  ConversionOptions options;
+  std::optional<FileKind> to;  // set by --to: each input converted beside itself
+  std::vector<std::string> files;
+};
+
+// Reads the arguments after the program's name. Throws std::invalid_argument with a message
+// for a usage error.
+ConvertCommand parseConvertCommand(std::span<const std::string_view> arguments);
+
+// The usage text, for --help and after a usage error.
+std::string_view convertUsage();
+
+}  // namespace pixboard

@@ -1,0 +1,137 @@
+// The two directions of a conversion, each a chain of the pure steps with the file at each end.
+#include "convert/conversion.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "convert/drawing_file.hpp"
+#include "convert/palette_mapping.hpp"
+#include "convert/png_input.hpp"
+#include "host/common/atomic_file.hpp"
+#include "host/common/png_writer.hpp"
+#include "services/file_names.hpp"
+
+namespace pixboard {
+namespace {
+
+std::string lowercase(std::string_view text) {
+  std::string result(text);
+  for (char& character : result) {
+    if (character >= 'A' && character <= 'Z') {
+      character = static_cast<char>(character - 'A' + 'a');
+    }
+  }
+  return result;
+}
+
+// Where the extension's dot stands in the last part of the path, or npos.
+std::size_t extensionDot(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) ||
+      dot == (slash == std::string_view::npos ? 0 : slash + 1)) {
+    return std::string_view::npos;
+  }
+  return dot;
+}
+
+// Runs a step on one file; a refusal comes out naming the file.
+template <typename Step>
+auto onFile(const std::string& path, Step step) {
+  try {
+    return step();
+  } catch (const ConversionError& error) {
+    throw ConversionError(path + ": " + error.what());
+  } catch (const std::bad_alloc&) {
+    throw ConversionError(path + ": not enough memory");
+  }
+}
+
+std::string countText(long long count, std::string_view what) {
+  return std::to_string(count) + (count == 1 ? " pixel " : " pixels ") + std::string(what);
+}
+
+std::vector<std::string> pngToDrawing(const std::string& in, const std::string& out,
+                                      const ConversionOptions& options) {
+  const AcceptedExtents accepted =
+      options.block ? AcceptedExtents::blockOnly : AcceptedExtents::pictureOrBlock;
+  const ImportedPicture imported = onFile(in, [&] {
+    return importPicture(readPngFile(in, options.scale, accepted), options.scale, accepted);
+  });
+  onFile(out, [&] { writeDrawingFile(out, drawingOfPicture(imported.picture)); });
+
+  std::vector<std::string> notes;
+  if (imported.inexactPixels > 0) {
+    notes.push_back(in + ": " +
+                    countText(imported.inexactPixels,
+                              "of no palette colour took the nearest of the 16 colours"));
+  }
+  if (imported.transparentPixels > 0) {
+    notes.push_back(in + ": " +
+                    countText(imported.transparentPixels, "fully transparent became colour 0"));
+  }
+  const std::size_t slash = out.find_last_of('/');
+  if (!isDosFileName(out.substr(slash == std::string::npos ? 0 : slash + 1))) {
+    notes.push_back(out + ": the editor lists only capitalised 8.3 names, such as CAT.DRW");
+  }
+  return notes;
+}
+
+std::vector<std::string> drawingToPng(const std::string& in, const std::string& out,
+                                      const ConversionOptions& options) {
+  const Extent extent = options.block ? Extent::block : Extent::picture;
+  std::vector<std::string> notes;
+  const Picture picture = onFile(in, [&] {
+    const Drawing drawing = readDrawingFile(in);
+    Picture shown = pictureOfDrawing(drawing, extent);
+    if (drawing[0] != extentWidth(Extent::block) || drawing[1] != extentHeight(Extent::block)) {
+      notes.push_back(in + ": holds a block of " + std::to_string(drawing[0]) + " x " +
+                      std::to_string(drawing[1]) + " pixels; written as the editor shows it");
+    } else if (extent == Extent::block && drawingOfPicture(shown) != drawing) {
+      notes.push_back(in +
+                      ": holds data no pixel shows (words after the block or unused bits);"
+                      " the PNG does not keep it");
+    }
+    return shown;
+  });
+  onFile(out, [&] {
+    const Picture scaled = scaledPicture(picture, options.scale);
+    const std::vector<std::uint8_t> png = indexedPng(scaled.width, scaled.height, scaled.colours);
+    if (const int failure = replaceFileWhole(out, png); failure != 0) {
+      throw ConversionError(std::strerror(failure));
+    }
+  });
+  return notes;
+}
+
+}  // namespace
+
+std::optional<FileKind> fileKindOf(std::string_view path) {
+  const std::size_t dot = extensionDot(path);
+  if (dot == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string extension = lowercase(path.substr(dot));
+  if (extension == ".drw") {
+    return FileKind::drawing;
+  }
+  if (extension == ".png") {
+    return FileKind::png;
+  }
+  return std::nullopt;
+}
+
+std::string pathWithKind(std::string_view path, FileKind kind) {
+  const std::size_t dot = extensionDot(path);
+  const std::string_view base = dot == std::string_view::npos ? path : path.substr(0, dot);
+  return std::string(base) + (kind == FileKind::drawing ? ".DRW" : ".png");
+}
+
+std::vector<std::string> convertFile(const std::string& in, const std::string& out,
+                                     const ConversionOptions& options) {
+  return fileKindOf(in) == FileKind::png ? pngToDrawing(in, out, options)
+                                         : drawingToPng(in, out, options);
+}
+
+}  // namespace pixboard

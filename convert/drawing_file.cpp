@@ -1,0 +1,60 @@
+// Drawing files through channel 1 of the services, opened by host path.
+#include "convert/drawing_file.hpp"
+
+#include "convert/conversion_error.hpp"
+#include "editor/editor_state.hpp"
+#include "services/error.hpp"
+#include "services/file_channel.hpp"
+#include "services/image_block.hpp"
+
+namespace pixboard {
+
+std::string serviceErrorReason(int number) {
+  std::string reason(serviceErrorMessage(number));
+  reason += " (error " + std::to_string(number) + ")";
+  switch (static_cast<ErrorNumber>(number)) {
+    case ErrorNumber::inputPastEndOfFile:
+      return reason + ": it holds fewer than 401 integers";
+    case ErrorNumber::overflow:
+      return reason + ": it holds an integer outside -32768 to 32767";
+    default:
+      return reason;
+  }
+}
+
+Drawing readDrawingFile(const std::string& path) {
+  Drawing drawing{};
+  try {
+    FileChannel channel;
+    channel.openHostFile(path, FileMode::input);
+    for (std::int16_t& word : drawing) {
+      word = channel.readInteger();
+    }
+    channel.closeFile();
+  } catch (const ServiceError& error) {
+    throw ConversionError(serviceErrorReason(error.number()));
+  }
+  if (!canPutImage(geometry::captureTopLeft, drawing)) {
+    throw ConversionError(serviceErrorReason(static_cast<int>(ErrorNumber::illegalFunctionCall)) +
+                          ": its block of " + std::to_string(drawing[0]) + " x " +
+                          std::to_string(drawing[1]) + " pixels cannot be shown at (" +
+                          std::to_string(geometry::captureTopLeft.x) + ", " +
+                          std::to_string(geometry::captureTopLeft.y) + ")");
+  }
+  return drawing;
+}
+
+void writeDrawingFile(const std::string& path, const Drawing& drawing) {
+  try {
+    FileChannel channel;
+    channel.openHostFile(path, FileMode::output);
+    for (const std::int16_t word : drawing) {
+      channel.writeInteger(word);
+    }
+    channel.closeFile();
+  } catch (const ServiceError& error) {
+    throw ConversionError(serviceErrorReason(error.number()));
+  }
+}
+
+}  // namespace pixboard

@@ -1,0 +1,44 @@
+// Any picture's pixels (8-bit RGBA) turned into a picture of the 16 colours: the size and scale
+// checks, the nearest colour, and the count of pixels that were not exact palette colours.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "convert/conversion_error.hpp"
+#include "convert/picture.hpp"
+
+namespace pixboard {
+
+inline constexpr int largestScale = 64;
+
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // four bytes a pixel, row by row from the top
+};
+
+// Which extents an import accepts: both, or only the whole block.
+enum class AcceptedExtents { pictureOrBlock, blockOnly };
+
+struct ImportedPicture {
+  Picture picture;
+  long long inexactPixels = 0;      // opaque pixels of no palette colour, mapped to the nearest
+  long long transparentPixels = 0;  // fully transparent pixels, mapped to colour 0
+};
+
+// The palette colour nearest to the RGB value (squared distance; the lower number on a tie).
+int nearestColour(std::uint32_t rgb);
+
+// The extent an image of this size is at this scale, or throws ConversionError naming the size
+// and the sizes accepted.
+Extent importedExtent(int width, int height, int scale, AcceptedExtents accepted);
+
+// Maps the image, each scale x scale square one pixel of the picture. Throws ConversionError for
+// a size not accepted and for a square that is not one colour.
+ImportedPicture importPicture(const RgbaImage& image, int scale, AcceptedExtents accepted);
+
+// The picture enlarged: each pixel a scale x scale square.
+Picture scaledPicture(const Picture& picture, int scale);
+
+}  // namespace pixboard
