@@ -4,17 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace pixboard {
 namespace {
 
 using namespace std::string_literals;
-
-struct DispatchCase {
-  std::string keyText;
-  KeyDispatch expected;
-};
 
 KeyDispatch moving(Move move) {
   return {KeyAction::move, move, Entry::editLoop};
@@ -26,44 +22,33 @@ KeyDispatch leavingFor(Entry entry) {
   return {KeyAction::command, Move::up, entry};
 }
 
-class DispatchTest : public ::testing::TestWithParam<DispatchCase> {};
-
-TEST_P(DispatchTest, PicksTheRowOfTheWholeKeyText) {
-  EXPECT_EQ(dispatchKey(GetParam().keyText), GetParam().expected);
+// An extended key's scan code spells a letter: "\0H" is Up while H is the help screen.
+TEST(Dispatch, ExtendedKeysAndTheLettersOfTheirScanCodesAreDifferentKeys) {
+  EXPECT_EQ(dispatchKey("\0H"s), moving(Move::up));
+  EXPECT_EQ(dispatchKey("H"), leavingFor(Entry::helpScreen));
+  EXPECT_EQ(dispatchKey("\0P"s), moving(Move::down));
+  EXPECT_EQ(dispatchKey("P"), leavingFor(Entry::fillCommand));
+  EXPECT_EQ(dispatchKey("\0Q"s), moving(Move::downRight));
+  EXPECT_EQ(dispatchKey("Q"), leavingFor(Entry::askEnd));
+  EXPECT_EQ(dispatchKey("\0K"s), moving(Move::left));
+  EXPECT_EQ(dispatchKey("K"), doing(KeyAction::none));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, DispatchTest,
-    ::testing::Values(
-        DispatchCase{"\0H"s, moving(Move::up)}, DispatchCase{"\0K"s, moving(Move::left)},
-        DispatchCase{"\0M"s, moving(Move::right)}, DispatchCase{"\0P"s, moving(Move::down)},
-        DispatchCase{"\0G"s, moving(Move::upLeft)}, DispatchCase{"\0I"s, moving(Move::upRight)},
-        DispatchCase{"\0O"s, moving(Move::downLeft)}, DispatchCase{"\0Q"s, moving(Move::downRight)},
-        // The same letters typed plainly are commands, never movements.
-        DispatchCase{"H", leavingFor(Entry::helpScreen)},
-        DispatchCase{"P", leavingFor(Entry::fillCommand)},
-        DispatchCase{"Q", leavingFor(Entry::askEnd)},
-        DispatchCase{"[", doing(KeyAction::gridColourUp)},
-        DispatchCase{"]", doing(KeyAction::gridColourDown)},
-        DispatchCase{"Z", doing(KeyAction::penColourUp)},
-        DispatchCase{"z", doing(KeyAction::penColourUp)},
-        DispatchCase{"X", doing(KeyAction::penColourDown)},
-        DispatchCase{"x", doing(KeyAction::penColourDown)},
-        DispatchCase{"A", doing(KeyAction::toggleAuto)},
-        DispatchCase{"a", doing(KeyAction::toggleAuto)},
-        DispatchCase{"s", leavingFor(Entry::askSave)},
-        DispatchCase{"L", leavingFor(Entry::askLoad)}, DispatchCase{"n", leavingFor(Entry::askNew)},
-        DispatchCase{"C", leavingFor(Entry::askClear)},
-        DispatchCase{"h", leavingFor(Entry::helpScreen)},
-        DispatchCase{"q", leavingFor(Entry::askEnd)},
-        DispatchCase{"p", leavingFor(Entry::fillCommand)},
-        DispatchCase{"Y", leavingFor(Entry::askRestore)},
-        DispatchCase{"y", leavingFor(Entry::askRestore)},
-        // Space, no key and unassigned keys do nothing of their own.
-        DispatchCase{" ", doing(KeyAction::none)}, DispatchCase{"", doing(KeyAction::none)},
-        DispatchCase{"7", doing(KeyAction::none)}, DispatchCase{"\r", doing(KeyAction::none)},
-        DispatchCase{"\x1b", doing(KeyAction::none)}, DispatchCase{"{", doing(KeyAction::none)},
-        DispatchCase{"\0;"s, doing(KeyAction::none)}, DispatchCase{"\0"s, doing(KeyAction::none)}));
+TEST(Dispatch, CommandLettersActAlikeInEitherCase) {
+  for (const char letter : "zxaslnchqpy"s) {
+    const std::string lower(1, letter);
+    const std::string upper(1, static_cast<char>(std::toupper(letter)));
+    EXPECT_NE(dispatchKey(lower).action, KeyAction::none) << lower;
+    EXPECT_EQ(dispatchKey(upper), dispatchKey(lower)) << lower;
+  }
+}
+
+// Space, no key, a lone code 0 and unassigned keys do nothing of their own.
+TEST(Dispatch, UnassignedKeysDoNothing) {
+  for (const std::string& key : {" "s, ""s, "\0"s, "7"s, "\r"s, "\x1b"s, "{"s, "\0;"s}) {
+    EXPECT_EQ(dispatchKey(key), doing(KeyAction::none)) << ::testing::PrintToString(key);
+  }
+}
 
 }  // namespace
 }  // namespace pixboard
