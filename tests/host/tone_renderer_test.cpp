@@ -8,9 +8,9 @@
 #include <complex>
 #include <fstream>
 #include <iterator>
-#include <numbers>
 #include <vector>
 
+#include "tests/support/spectrum.hpp"
 #include "tests/support/temp_directory.hpp"
 
 namespace pixboard {
@@ -29,34 +29,6 @@ std::vector<float> renderSamples(const std::vector<Tone>& tones, std::size_t cou
   return samples;
 }
 
-// In-place radix-2 FFT; the size must be a power of two.
-void fft(std::vector<std::complex<double>>& values) {
-  const std::size_t size = values.size();
-  for (std::size_t i = 1, j = 0; i < size; ++i) {
-    std::size_t bit = size >> 1;
-    for (; j & bit; bit >>= 1) {
-      j ^= bit;
-    }
-    j ^= bit;
-    if (i < j) {
-      std::swap(values[i], values[j]);
-    }
-  }
-  for (std::size_t length = 2; length <= size; length <<= 1) {
-    const std::complex<double> turn = std::polar(1.0, -2 * std::numbers::pi / length);
-    for (std::size_t first = 0; first < size; first += length) {
-      std::complex<double> factor = 1;
-      for (std::size_t k = 0; k < length / 2; ++k) {
-        std::complex<double> even = values[first + k];
-        std::complex<double> odd = values[first + k + length / 2] * factor;
-        values[first + k] = even + odd;
-        values[first + k + length / 2] = even - odd;
-        factor *= turn;
-      }
-    }
-  }
-}
-
 // The spectrum of 65,536 samples from `first` on (zeros past the end) under a Blackman-Harris
 // window, whose side lobes lie 92 dB down.
 constexpr std::size_t spectrumSize = 65536;
@@ -65,12 +37,10 @@ constexpr double binHz = double{audioSampleRate} / spectrumSize;
 std::vector<double> powerSpectrum(const std::vector<float>& samples, std::size_t first) {
   std::vector<std::complex<double>> spectrum(spectrumSize);
   for (std::size_t i = 0; i < spectrumSize; ++i) {
-    double x = 2 * std::numbers::pi * static_cast<double>(i) / spectrumSize;
-    double window =
-        0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
-    spectrum[i] = (first + i < samples.size() ? samples[first + i] : 0.0f) * window;
+    spectrum[i] = (first + i < samples.size() ? samples[first + i] : 0.0f) *
+                  testing::blackmanHarris(i, spectrumSize);
   }
-  fft(spectrum);
+  testing::fourierTransform(spectrum);
   std::vector<double> power(spectrumSize / 2 + 1);
   for (std::size_t bin = 0; bin < power.size(); ++bin) {
     power[bin] = std::norm(spectrum[bin]);

@@ -6,8 +6,9 @@
 #include <complex>
 #include <fstream>
 #include <iterator>
-#include <numbers>
 #include <stdexcept>
+
+#include "tests/support/spectrum.hpp"
 
 namespace pixboard::testing {
 namespace {
@@ -27,34 +28,6 @@ std::uint32_t littleEndian(const std::string& bytes, std::size_t at, int size) {
 double crossingBetween(double before, double after, double level) {
   const double span = after - before;
   return span == 0 ? 0 : (level - before) / span;
-}
-
-void fourierTransform(std::vector<std::complex<double>>& values) {
-  const std::size_t n = values.size();
-  for (std::size_t i = 1, j = 0; i < n; ++i) {
-    std::size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) {
-      j ^= bit;
-    }
-    j ^= bit;
-    if (i < j) {
-      std::swap(values[i], values[j]);
-    }
-  }
-  for (std::size_t length = 2; length <= n; length <<= 1) {
-    const double angle = -2 * std::numbers::pi / static_cast<double>(length);
-    const std::complex<double> step(std::cos(angle), std::sin(angle));
-    for (std::size_t start = 0; start < n; start += length) {
-      std::complex<double> twiddle(1, 0);
-      for (std::size_t k = 0; k < length / 2; ++k) {
-        const std::complex<double> even = values[start + k];
-        const std::complex<double> odd = values[start + k + length / 2] * twiddle;
-        values[start + k] = even + odd;
-        values[start + k + length / 2] = even - odd;
-        twiddle *= step;
-      }
-    }
-  }
 }
 
 // The half period of a run of evenly spaced crossings, by least squares over their indexes.
@@ -237,13 +210,10 @@ double energyOutsideHarmonicsDb(const Recording& recording, double fromSeconds, 
   while (size < 4 * n) {
     size <<= 1;
   }
-  // A four-term Blackman-Harris window: side lobes below -92 dB, main lobe +-4 bins of rate / n.
+  // The window's main lobe spans +-4 bins of rate / n.
   std::vector<std::complex<double>> values(size);
   for (std::size_t i = 0; i < n; ++i) {
-    const double phase = 2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n - 1);
-    const double window = 0.35875 - 0.48829 * std::cos(phase) + 0.14128 * std::cos(2 * phase) -
-                          0.01168 * std::cos(3 * phase);
-    values[i] = window * recording.samples[first + i];
+    values[i] = blackmanHarris(i, n - 1) * recording.samples[first + i];
   }
   fourierTransform(values);
 
