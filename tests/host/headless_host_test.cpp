@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/common/png_writer.hpp"
+#include "tests/support/scripted.hpp"
 #include "tests/support/temp_directory.hpp"
 
 namespace pixboard {
@@ -35,13 +36,8 @@ class RecordingSink : public KeySink {
 
 struct Rig {
   explicit Rig(const std::string& script, HeadlessOptions options = {})
-      : host(withScript(std::move(options), script)), sink(host, framebuffer) {
+      : host(testing::scripted(script, std::move(options))), sink(host, framebuffer) {
     host.attach(framebuffer, sink);
-  }
-
-  static HeadlessOptions withScript(HeadlessOptions options, const std::string& script) {
-    options.keyScript = script;
-    return options;
   }
 
   // Pumps towards the deadline; true when the session ended there.

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "host/headless/headless_host.hpp"
 #include "services/sound.hpp"
+#include "tests/support/keyboard_rig.hpp"
 
 namespace pixboard {
 namespace {
@@ -15,29 +15,7 @@ namespace {
 using namespace std::string_literals;
 
 // Keys typed by a script, one gap (0.1 s) apart unless the script says otherwise.
-HeadlessOptions scriptOptions(std::string script) {
-  HeadlessOptions options;
-  options.keyScript = std::move(script);
-  return options;
-}
-
-struct KeyboardSession {
-  explicit KeyboardSession(std::string script) : host(scriptOptions(std::move(script))) {
-    host.attach(framebuffer, keyboard);
-  }
-
-  // Lets the clock run to `seconds` with the program busy: typed keys collect in the buffer.
-  void runTo(double seconds) {
-    while (host.nowSeconds() < seconds) {
-      host.pump(seconds);
-    }
-  }
-
-  HeadlessHost host;
-  Framebuffer framebuffer;
-  Sound sound{host};
-  Keyboard keyboard{host, sound};
-};
+using KeyboardSession = testing::KeyboardRig;
 
 TEST(Keyboard, ReadKeyNeverWaits) {
   KeyboardSession session("a");

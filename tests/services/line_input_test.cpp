@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "host/headless/headless_host.hpp"
+#include "tests/support/keyboard_rig.hpp"
 
 namespace pixboard {
 namespace {
@@ -145,18 +146,9 @@ TEST(LineValue, TakesOneValueOrAsksAgain) {
   }
 }
 
-HeadlessOptions withScript(std::string script) {
-  HeadlessOptions options;
-  options.keyScript = std::move(script);
-  return options;
-}
-
 // A line input on the headless host, fed by a key script.
-struct Typing {
-  explicit Typing(std::string script) : host(withScript(std::move(script))) {
-    host.attach(screen.framebuffer(), keyboard);
-    screen.setGraphicsMode();
-  }
+struct Typing : testing::KeyboardRig {
+  explicit Typing(std::string script) : KeyboardRig(std::move(script)) { screen.setGraphicsMode(); }
 
   int beeps() const {
     int count = 0;
@@ -166,10 +158,6 @@ struct Typing {
     return count;
   }
 
-  HeadlessHost host;
-  Screen screen{host};
-  Sound sound{host};
-  Keyboard keyboard{host, sound};
   LineInput input{screen, keyboard, sound};
 };
 

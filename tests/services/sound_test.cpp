@@ -10,6 +10,7 @@
 #include "services/error.hpp"
 #include "services/keyboard.hpp"
 #include "tests/support/errors.hpp"
+#include "tests/support/keyboard_rig.hpp"
 
 namespace pixboard {
 namespace {
@@ -20,19 +21,10 @@ constexpr double period = playerPeriodSeconds;
 
 // The clock moves only when the sound waits; the one key of the script comes long after every
 // wait here, so the script never runs out.
-HeadlessOptions quietOptions() {
-  HeadlessOptions options;
-  options.keyScript = "<wait 100000>x";
-  return options;
-}
+constexpr const char* quietScript = "<wait 100000>x";
 
-struct SoundTest : ::testing::Test {
-  SoundTest() { host.attach(framebuffer, keyboard); }
-
-  HeadlessHost host{quietOptions()};
-  Framebuffer framebuffer;
-  Sound sound{host};
-  Keyboard keyboard{host, sound};
+struct SoundTest : ::testing::Test, testing::KeyboardRig {
+  SoundTest() : KeyboardRig(quietScript) {}
 };
 
 void expectTone(const Tone& tone, double startPeriods, double endPeriods, double frequencyHz) {
@@ -207,11 +199,10 @@ TEST_F(SoundTest, MalformedTunesRaiseFiveKeepingTheNotesBefore) {
                {"O", 0},        {"OC", 0},  {"T120", 0},         {" C", 0}, {"L64C#", 2},
                {"L64O2CBX", 4}, {"H", 0},   {"L99999999999C", 0}};
   for (const Case& c : cases) {
-    HeadlessHost freshHost{quietOptions()};
-    Sound freshSound{freshHost};
-    EXPECT_EQ(errorOf([&] { freshSound.playTune(c.tune); }), 5) << c.tune;
-    EXPECT_EQ(freshHost.tones().size(), c.tonesQueued) << c.tune;
-    EXPECT_DOUBLE_EQ(freshHost.nowSeconds(), 0) << c.tune;
+    testing::KeyboardRig fresh(quietScript);
+    EXPECT_EQ(errorOf([&] { fresh.sound.playTune(c.tune); }), 5) << c.tune;
+    EXPECT_EQ(fresh.host.tones().size(), c.tonesQueued) << c.tune;
+    EXPECT_DOUBLE_EQ(fresh.host.nowSeconds(), 0) << c.tune;
   }
 }
 

@@ -5,22 +5,11 @@
 
 #include "app/run_program.hpp"
 #include "tests/support/screen_text.hpp"
+#include "tests/support/scripted.hpp"
 
 namespace pixboard::testing {
-namespace {
-
-// The host options of a session: the script, and whatever the test chose besides.
-HeadlessOptions sessionOptions(std::string keyScript, HeadlessOptions options) {
-  options.keyScript = std::move(keyScript);
-  return options;
-}
-
-}  // namespace
-
 Session::Session(std::string keyScript, HeadlessOptions options)
-    : host(sessionOptions(std::move(keyScript), std::move(options))),
-      services(host),
-      program(services) {}
+    : host(scripted(std::move(keyScript), std::move(options))), services(host), program(services) {}
 
 int Session::run() {
   int status = runProgram(program);
