@@ -18,7 +18,7 @@ TEST_F(ImportedDrawingSession, TheEditorLoadsTheImportAndSavesItByteForByte) {
   ASSERT_EQ(convertFile("cat.png", "CAT.DRW", {}), std::vector<std::string>{});
 
   Session session("lycat<Enter><Esc>sydog<Enter><Esc><Right>");
-  EXPECT_EQ(session.run(), 3);
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   expectPicture(session, stripeCells(42, 30));
   EXPECT_EQ(session.textAt(3, 65, 9), "FILE: cat");
   EXPECT_EQ(folder.readFile("DOG.DRW"), folder.readFile("CAT.DRW"));
