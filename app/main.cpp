@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/data_folder.hpp"
 #include "app/host_options.hpp"
 #include "app/run_program.hpp"
 #include "editor/program.hpp"
@@ -31,6 +32,7 @@ int runOn(
     Host& host, const std::function<void()>& finish = [] {}) {
   Services services(host);
   Program program(services);
+  program.dataFolder = dataFolderFor(runningExecutablePath());
   const int status = runProgram(program);
   finish();
   if (status == ExitStatus::untrappedError && !services.screen.inGraphicsMode()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "editor/cursor_sprite.hpp"
 #include "editor/editor_state.hpp"
@@ -15,6 +16,9 @@ struct Program {
   explicit Program(Services& services_) : services(services_) {}
 
   Services& services;
+  // The host folder of the installed sprite files, which the launch finds beside the
+  // executable; "" for none. A sprite file the current folder lacks is read from there.
+  std::string dataFolder;
   EditorState state;
   ImageArrays images;
   // Installed by the start-up; the trampoline sends service errors to it.

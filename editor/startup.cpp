@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "assets/builtin_sprites.hpp"
+#include "editor/sprite_folder.hpp"
 #include "services/image_block.hpp"
 
 namespace pixboard {
@@ -23,13 +25,22 @@ constexpr int previewFrameColour = 1;
 constexpr Point farthestCursorPosition{geometry::cursorXForColumn(geometry::columns),
                                        geometry::cursorYForRow(geometry::rows)};
 
-// Reads as many integers as the array holds from an image file on channel 1.
-void readSpriteFile(Services& services, std::string_view name, std::span<std::int16_t> sprite) {
-  services.channel.openFile(name, FileMode::input);
-  for (std::int16_t& word : sprite) {
-    word = services.channel.readInteger();
+// Reads as many integers as the array holds from an image file on channel 1, found in the
+// current folder or else in the data folder.
+void readSpriteFile(Program& program, std::string_view name, std::span<std::int16_t> sprite) {
+  FileChannel& channel = program.services.channel;
+  const std::string& data = program.dataFolder;
+  const std::string dataPath = data + "/" + std::string(name);
+  if (spriteFolder(channel.holdsFile(name), !data.empty() && channel.holdsHostFile(dataPath)) ==
+      SpriteFolder::data) {
+    channel.openHostFile(dataPath, FileMode::input);
+  } else {
+    channel.openFile(name, FileMode::input);
   }
-  services.channel.closeFile();
+  for (std::int16_t& word : sprite) {
+    word = channel.readInteger();
+  }
+  channel.closeFile();
 }
 
 void useBuiltinSprite(std::span<std::int16_t> sprite, std::span<const std::int16_t> builtin) {
@@ -70,11 +81,11 @@ Entry restartEditor(Program& program) {
 
   // A sprite is marked usable only once it was read completely and fits wherever it is put;
   // one that does not is reported here (error 5) and replaced by the redraw.
-  readSpriteFile(services, "PIXBOARD.ICO", program.images.cursorSprite);
+  readSpriteFile(program, "PIXBOARD.ICO", program.images.cursorSprite);
   checkImagePut(farthestCursorPosition, program.images.cursorSprite);
   program.cursorSpriteUsable = true;
 
-  readSpriteFile(services, "PIXBOARD.PRG", program.images.logoSprite);
+  readSpriteFile(program, "PIXBOARD.PRG", program.images.logoSprite);
   checkImagePut(geometry::logoPosition, program.images.logoSprite);
   program.logoSpriteUsable = true;
 

@@ -31,6 +31,11 @@ mode_t defaultFileMode() {
   return 0666 & ~mask;
 }
 
+bool somethingAt(const NormalizedName& name) {
+  struct stat status {};
+  return ::stat(name.hostPath().c_str(), &status) == 0 || errno != ENOENT;
+}
+
 bool isDigit(char character) {
   return character >= '0' && character <= '9';
 }
@@ -354,6 +359,14 @@ std::uint32_t FileChannel::fileLength() {
   constexpr auto largest = std::numeric_limits<std::uint32_t>::max();
   return status.st_size > static_cast<off_t>(largest) ? largest
                                                       : static_cast<std::uint32_t>(status.st_size);
+}
+
+bool FileChannel::holdsFile(std::string_view name) {
+  return somethingAt(normalizeFileName(name, currentHostDirectory(), Wildcards::refused));
+}
+
+bool FileChannel::holdsHostFile(std::string_view hostPath) {
+  return somethingAt(hostFileName(hostPath));
 }
 
 }  // namespace pixboard

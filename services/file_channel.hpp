@@ -24,8 +24,14 @@ class FileChannel {
 
   void openFile(std::string_view name, FileMode mode);
   // Opens a host path as it is, with no capitals and no 8.3 rules: for tools that work on the
-  // program's files from outside it. Otherwise exactly openFile.
+  // program's files from outside it, and for the installed files the launch points to.
+  // Otherwise exactly openFile.
   void openHostFile(std::string_view hostPath, FileMode mode);
+  // Whether there is anything of this name in the current folder, or at this host path taken
+  // as it is: false only when the host says there is nothing, so that a file that cannot be
+  // read is still found, and reported when it is opened.
+  static bool holdsFile(std::string_view name);
+  static bool holdsHostFile(std::string_view hostPath);
   // Writes out what an output file still holds and closes; closing a closed channel does
   // nothing. An output file replaces the file of its name only here, when all of it is written.
   // When that fails the old file stays as it was, the channel is closed and the error raised.

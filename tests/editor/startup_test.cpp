@@ -206,5 +206,45 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSpriteCase{"EmptyCursor", CursorFile::written, zeros(236), true, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A sprite file is read from the current folder when that holds it, else from the installed
+// data folder; only when neither holds it is it missing.
+TEST(SpriteFolderTest, CurrentFolderFirstThenTheDataFolder) {
+  enum class File { none, shipped, damaged };
+  struct Case {
+    const char* name;
+    File current;
+    File data;
+    int errorNumber;  // 0: the editing screen without an error
+  };
+  const Case cases[] = {
+      {"current folder only", File::shipped, File::none, 0},
+      {"data folder only", File::none, File::shipped, 0},
+      {"neither", File::none, File::none, 53},
+      {"damaged in the current folder wins", File::damaged, File::shipped, 62},
+      {"the current folder's good file wins", File::shipped, File::damaged, 0},
+  };
+  const std::string data = "prefix/share/pixboard";
+  for (const Case& c : cases) {
+    TempDirectory directory;
+    std::filesystem::create_directories(directory.path() / data);
+    const std::pair<File, std::string> folders[] = {{c.current, ""}, {c.data, data}};
+    for (const auto& [file, folder] : folders) {
+      if (file != File::none) {
+        directory.installSpriteFiles(folder);
+      }
+      if (file == File::damaged) {
+        directory.writeFile((std::filesystem::path(folder) / "PIXBOARD.ICO").string(), " 9 9 ");
+      }
+    }
+
+    Session session("");
+    session.program.dataFolder = (directory.path() / data).string();
+    EXPECT_EQ(session.run(), ExitStatus::scriptRanOut) << c.name;
+    EXPECT_EQ(session.program.state.errorCode, c.errorNumber) << c.name;
+    const std::string errorLine = "Error Number " + std::to_string(c.errorNumber);
+    EXPECT_EQ(session.textAt(11, 31, errorLine.size()) == errorLine, c.errorNumber != 0) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace pixboard::testing

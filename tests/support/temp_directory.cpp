@@ -55,9 +55,11 @@ bool TempDirectory::exists(const std::string& name) const {
   return std::filesystem::exists(path_ / name);
 }
 
-void TempDirectory::installSpriteFiles() const {
+void TempDirectory::installSpriteFiles(const std::string& below) const {
+  const std::filesystem::path folder = path_ / below;
+  std::filesystem::create_directories(folder);
   for (const char* name : {"PIXBOARD.ICO", "PIXBOARD.PRG"}) {
-    std::filesystem::copy_file(assetDirectory() / name, path_ / name,
+    std::filesystem::copy_file(assetDirectory() / name, folder / name,
                                std::filesystem::copy_options::overwrite_existing);
   }
 }

@@ -18,8 +18,9 @@ class TempDirectory {
   void writeFile(const std::string& name, const std::string& bytes) const;
   std::string readFile(const std::string& name) const;
   bool exists(const std::string& name) const;
-  // Copies the shipped PIXBOARD.ICO and PIXBOARD.PRG into the folder.
-  void installSpriteFiles() const;
+  // Copies the shipped PIXBOARD.ICO and PIXBOARD.PRG into the folder, or into a folder below it
+  // (made when missing).
+  void installSpriteFiles(const std::string& below = "") const;
 
  private:
   std::filesystem::path path_;
