@@ -143,28 +143,49 @@ class Generator {
     key("<Enter>");
   }
 
+  // What one name typed at a dialog's prompt did.
+  enum class NameTyped { askedAgain, endedTheDialog, drawing };
+  // The odds of the names a dialog's prompt is given, out of 100 and cumulative: turned away,
+  // "q", refused; the rest are drawing names.
+  struct NameOdds {
+    std::size_t turnedAway, quit, refused;
+  };
+
+  // Types one name at the prompt, chosen by `choice` (0..99) against the odds. A drawing name
+  // is left in `name` as the host names it.
+  NameTyped typeName(std::size_t choice, NameOdds odds, std::string& name) {
+    if (choice < odds.turnedAway) {
+      turnedAwayName();
+      return NameTyped::askedAgain;
+    }
+    if (choice < odds.quit) {
+      typeText(chance(50) ? "q" : "Q");
+      key("<Enter>");
+      return NameTyped::endedTheDialog;
+    }
+    if (choice < odds.refused) {
+      typeText(pick(refusedNames));
+      key("<Enter>");
+      trapKey();
+      return NameTyped::endedTheDialog;
+    }
+    const std::string_view typed = pick(drawingNames);
+    name = hostName(typed);
+    typeText(typed);
+    key("<Enter>");
+    return NameTyped::drawing;
+  }
+
   void saveDialog() {
     for (int attempt = 0;; ++attempt) {
-      const std::size_t choice = attempt >= 3 ? 99 : below(100);
-      if (choice < 12) {
-        turnedAwayName();
+      std::string name;
+      const NameTyped typed = typeName(attempt >= 3 ? 99 : below(100), {12, 18, 24}, name);
+      if (typed == NameTyped::askedAgain) {
         continue;
       }
-      if (choice < 18) {
-        typeText(chance(50) ? "q" : "Q");
-        key("<Enter>");
+      if (typed == NameTyped::endedTheDialog) {
         return;
       }
-      if (choice < 24) {
-        typeText(pick(refusedNames));
-        key("<Enter>");
-        trapKey();
-        return;
-      }
-      const std::string_view typed = pick(drawingNames);
-      const std::string name = hostName(typed);
-      typeText(typed);
-      key("<Enter>");
       const auto file = files_.find(name);
       if (file != files_.end() && file->second != DrawingKind::empty) {
         // The over-write question: other keys ask it again; no goes back to the name.
@@ -185,26 +206,14 @@ class Generator {
 
   void loadDialog() {
     for (int attempt = 0;; ++attempt) {
-      const std::size_t choice = attempt >= 4 ? 13 : below(100);
-      if (choice < 10) {
-        turnedAwayName();
+      std::string name;
+      const NameTyped typed = typeName(attempt >= 4 ? 13 : below(100), {10, 16, 22}, name);
+      if (typed == NameTyped::askedAgain) {
         continue;
       }
-      if (choice < 16) {
-        typeText(chance(50) ? "q" : "Q");
-        key("<Enter>");
+      if (typed == NameTyped::endedTheDialog) {
         return;
       }
-      if (choice < 22) {
-        typeText(pick(refusedNames));
-        key("<Enter>");
-        trapKey();
-        return;
-      }
-      const std::string_view typed = pick(drawingNames);
-      const std::string name = hostName(typed);
-      typeText(typed);
-      key("<Enter>");
       const auto file = files_.find(name);
       if (file == files_.end() || file->second == DrawingKind::empty) {
         key(pick(ignoredKeys));  // after "FILE NOT FIND"; then the file is gone
