@@ -66,14 +66,7 @@ TEST_F(PictureCommandTest, NewBringsBackTheStartUpScreenExactly) {
   const PassView& start = session.passes.front();
   const PassView& restarted = session.passAt(lastKeySeconds(keys));
   EXPECT_EQ(restarted.pixels, start.pixels);
-  const EditorState& state = restarted.state;
-  EXPECT_EQ(state.column, 1);
-  EXPECT_EQ(state.row, 1);
-  EXPECT_EQ(state.previousCursorX, 11);
-  EXPECT_EQ(state.penColour, 1);
-  EXPECT_EQ(state.gridColour, 10);
-  EXPECT_EQ(state.autoMode, 0);
-  EXPECT_EQ(state.autoLabel, "OFF");
+  expectStartUpState(restarted.state);
   for (std::int16_t word : session.program.images.snapshot) {
     ASSERT_EQ(word, 0);
   }

@@ -114,18 +114,8 @@ TEST(StartupTest, FirstPassFindsTheWholeEditingScreen) {
   EXPECT_EQ(pixelOf(pixels, 528, 159), 0);
   EXPECT_EQ(pixelOf(pixels, 575, 193), 0);
 
-  const EditorState& state = first->state;
-  EXPECT_EQ(state.cursorX, 11);
-  EXPECT_EQ(state.cursorY, 11);
-  EXPECT_EQ(state.previousCursorX, 11);
-  EXPECT_EQ(state.previousCursorY, 11);
-  EXPECT_EQ(state.column, 1);
-  EXPECT_EQ(state.row, 1);
-  EXPECT_EQ(state.penColour, 1);
-  EXPECT_EQ(state.gridColour, 10);
-  EXPECT_EQ(state.autoMode, 0);
-  EXPECT_EQ(state.autoLabel, "OFF");
-  EXPECT_EQ(state.loadName, "");
+  expectStartUpState(first->state);
+  EXPECT_EQ(first->state.loadName, "");
 }
 
 TEST(StartupTest, PositionLineShowsTheCellAfterTheFirstPass) {

@@ -88,6 +88,21 @@ inline ::testing::AssertionResult gridShowsPreview(const PassView& view, const P
                           program.images.cursorSprite, shown);
 }
 
+// The editing state as the start-up leaves it: the cursor on cell (1, 1), pen colour 1, grid
+// colour 10, AUTO off.
+inline void expectStartUpState(const EditorState& state) {
+  EXPECT_EQ(state.cursorX, 11);
+  EXPECT_EQ(state.cursorY, 11);
+  EXPECT_EQ(state.previousCursorX, 11);
+  EXPECT_EQ(state.previousCursorY, 11);
+  EXPECT_EQ(state.column, 1);
+  EXPECT_EQ(state.row, 1);
+  EXPECT_EQ(state.penColour, 1);
+  EXPECT_EQ(state.gridColour, 10);
+  EXPECT_EQ(state.autoMode, 0);
+  EXPECT_EQ(state.autoLabel, "OFF");
+}
+
 // Whether pixel (x, y) lies in the text cells of row `row`, columns `first` to `last`.
 inline bool inTextCells(int x, int y, int row, int first, int last) {
   return y >= (row - 1) * cellHeight && y < row * cellHeight && x >= (first - 1) * cellWidth &&
