@@ -44,8 +44,10 @@ void readSpriteFile(Program& program, std::string_view name, std::span<std::int1
 }
 
 void useBuiltinSprite(std::span<std::int16_t> sprite, std::span<const std::int16_t> builtin) {
-  std::ranges::fill(sprite, 0);
-  std::ranges::copy(builtin.first(std::min(builtin.size(), sprite.size())), sprite.begin());
+  const std::span<const std::int16_t> words =
+      builtin.first(std::min(builtin.size(), sprite.size()));
+  std::fill(sprite.begin(), sprite.end(), 0);
+  std::copy(words.begin(), words.end(), sprite.begin());
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+# The browser build (Emscripten): the program's levels, the web host and the page, put together
+# in ${CMAKE_BINARY_DIR}/web as index.html, pixboard.js and pixboard.wasm.
+
+# em++ runs Node.js scripts while it links; Debian's Node finds Debian's own modules (acorn)
+# only through NODE_PATH.
+set(pixboard_node_path /usr/share/nodejs)
+if(DEFINED ENV{NODE_PATH})
+  set(pixboard_node_path "$ENV{NODE_PATH}:${pixboard_node_path}")
+endif()
+set(ENV{NODE_PATH} ${pixboard_node_path})
+set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${pixboard_node_path})
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${pixboard_node_path})
+
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+set(web_dir ${CMAKE_BINARY_DIR}/web)
+add_executable(pixboard_web
+  app/web_main.cpp
+  host/web/web_host.cpp
+  host/web/web_audio.cpp
+  host/web/web_keys.cpp
+  host/web/web_storage.cpp
+  host/common/frame_changes.cpp)
+target_link_libraries(pixboard_web PRIVATE pixboard_app)
+set_target_properties(pixboard_web PROPERTIES
+  OUTPUT_NAME pixboard SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${web_dir})
+target_link_options(pixboard_web PRIVATE
+  -sASYNCIFY
+  "-sASYNCIFY_IMPORTS=['webWait','webMountFolder','webStoreFolder','webAwaitStartAgain']"
+  -sALLOW_MEMORY_GROWTH
+  "-sEXPORTED_RUNTIME_METHODS=['FS']"
+  -lidbfs.js
+  "--embed-file=${CMAKE_SOURCE_DIR}/assets/PIXBOARD.ICO@/sprites/PIXBOARD.ICO"
+  "--embed-file=${CMAKE_SOURCE_DIR}/assets/PIXBOARD.PRG@/sprites/PIXBOARD.PRG")
+set_property(TARGET pixboard_web APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_SOURCE_DIR}/assets/PIXBOARD.ICO ${CMAKE_SOURCE_DIR}/assets/PIXBOARD.PRG)
+
+# The page.
+add_custom_command(TARGET pixboard_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/host/web/index.html
+          ${web_dir}/index.html)

@@ -1,0 +1,229 @@
+// The browser host: presents the changed parts of the framebuffer to the canvas, sleeps in the
+// browser until a key or the deadline, and turns keydown events into PC key events.
+#include "host/web/web_host.hpp"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/common/frame_changes.hpp"
+#include "host/web/web_keys.hpp"
+
+namespace pixboard {
+namespace {
+
+// A program that computes without waiting still lets the page breathe this often.
+constexpr double longestRunSeconds = 0.05;
+constexpr int bytesPerPixel = 4;
+
+// clang-format off
+EM_JS(void, webCanvasOpen, (), {
+  var canvas = document.getElementById("screen");
+  Module.pixboardCanvas = canvas;
+  Module.pixboardContext = canvas.getContext("2d", {alpha: false});
+  Module.pixboardStats = Module.pixboardStats || {presents: 0};
+  canvas.hidden = false;
+});
+
+EM_JS(void, webCanvasClose, (), {
+  Module.pixboardCanvas.hidden = true;
+});
+
+// The whole 640x350 frame lives in the wasm heap; only the changed rectangle is copied.
+EM_JS(void, webCanvasPut, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+  var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 350 * 4);
+  Module.pixboardContext.putImageData(new ImageData(pixels, 640, 350), 0, 0, x, y, width, height);
+  var stats = Module.pixboardStats;
+  stats.presents++;
+  stats.lastPresentMs = performance.now();
+  if (stats.firstFrameMs === undefined) stats.firstFrameMs = stats.lastPresentMs;
+});
+
+// Sleeps until the deadline or until a key wakes the program (Module.pixboardWake).
+EM_JS(void, webWait, (double milliseconds), {
+  return Asyncify.handleSleep(function(wakeUp) {
+    var timer = 0;
+    var woken = false;
+    var wake = function() {
+      if (woken) return;
+      woken = true;
+      clearTimeout(timer);
+      Module.pixboardWake = null;
+      wakeUp();
+    };
+    if (milliseconds !== Infinity) timer = setTimeout(wake, Math.max(0, milliseconds));
+    Module.pixboardWake = wake;
+  });
+});
+
+// Called inside the key's event handler, while the program's code is on the stack: the program
+// resumes once the handler has returned.
+EM_JS(void, webWakeSoon, (), {
+  Module.pixboardStats.lastKeyMs = performance.now();
+  var wake = Module.pixboardWake;
+  if (wake) Promise.resolve().then(wake);
+});
+
+EM_JS(double, webLocalTimeOfDayMilliseconds, (), {
+  var now = new Date();
+  return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 +
+         now.getMilliseconds();
+});
+
+EM_JS(void, webToggleFullscreen, (), {
+  var canvas = Module.pixboardCanvas;
+  if (document.fullscreenElement) document.exitFullscreen();
+  else if (canvas.requestFullscreen) canvas.requestFullscreen();
+});
+
+EM_JS(void, webDownloadScreenshot, (), {
+  Module.pixboardCanvas.toBlob(function(blob) {
+    var link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = "PIXBOARD.PNG";
+    link.click();
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
+  }, "image/png");
+});
+// clang-format on
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
+  const BrowserKeyPress press{event->key, event->code, event->ctrlKey != 0, event->altKey != 0,
+                              event->metaKey != 0};
+  return static_cast<WebHost*>(host)->keyDown(press) ? EM_TRUE : EM_FALSE;
+}
+
+}  // namespace
+
+WebHost::WebHost()
+    : startMilliseconds_(emscripten_get_now()),
+      shown_(screenWidth * screenHeight),
+      rgba_(screenWidth * screenHeight * bytesPerPixel, 0xFF) {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onKeyDown);
+}
+
+WebHost::~WebHost() {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
+}
+
+double WebHost::nowSeconds() {
+  return (emscripten_get_now() - startMilliseconds_) / 1000.0;
+}
+
+std::int32_t WebHost::timeOfDayHundredths() {
+  return static_cast<std::int32_t>(webLocalTimeOfDayMilliseconds() / 10.0);
+}
+
+void WebHost::attach(const Framebuffer& framebuffer, KeySink& keys) {
+  framebuffer_ = &framebuffer;
+  keys_ = &keys;
+}
+
+bool WebHost::openDisplay() {
+  if (!displayOpen_) {
+    webCanvasOpen();
+    displayOpen_ = true;
+    shownOnce_ = false;
+  }
+  present();
+  return true;
+}
+
+void WebHost::closeDisplay() {
+  if (displayOpen_) {
+    webCanvasClose();
+    displayOpen_ = false;
+  }
+}
+
+bool WebHost::keyDown(const BrowserKeyPress& press) {
+  const BrowserKeyResult result = keyForBrowserPress(press);
+  switch (result.action) {
+    case BrowserKeyAction::none:
+      return false;
+    case BrowserKeyAction::type:
+      typedKeys_.push_back(result.key);
+      break;
+    case BrowserKeyAction::fullscreen:
+      webToggleFullscreen();
+      break;
+    case BrowserKeyAction::screenshot:
+      webDownloadScreenshot();
+      break;
+  }
+  // A key press is what lets the page make sound.
+  audio_.start(nowSeconds());
+  webWakeSoon();
+  return true;
+}
+
+void WebHost::deliverKeys() {
+  while (!typedKeys_.empty()) {
+    const KeyEvent key = typedKeys_.front();
+    typedKeys_.pop_front();
+    if (keys_ != nullptr) {
+      keys_->keyTyped(key);
+    }
+  }
+}
+
+// Expands the changed rectangles to RGBA and puts each onto the canvas.
+void WebHost::present() {
+  if (!displayOpen_ || framebuffer_ == nullptr ||
+      (shownOnce_ && framebuffer_->generation == shownGeneration_)) {
+    return;
+  }
+  const std::uint8_t* current = framebuffer_->pixels.data();
+  std::vector<PixelRect> rects;
+  if (shownOnce_) {
+    rects = changedRects(shown_.data(), current);
+  } else {
+    rects.push_back({0, 0, screenWidth, screenHeight});
+  }
+  for (const PixelRect& rect : rects) {
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+      for (int x = rect.x; x < rect.x + rect.width; ++x) {
+        const std::uint32_t rgb = paletteRgb[current[y * screenWidth + x] & 15];
+        std::uint8_t* pixel = &rgba_[(y * screenWidth + x) * bytesPerPixel];
+        pixel[0] = static_cast<std::uint8_t>(rgb >> 16);
+        pixel[1] = static_cast<std::uint8_t>(rgb >> 8);
+        pixel[2] = static_cast<std::uint8_t>(rgb);
+      }
+    }
+    webCanvasPut(rgba_.data(), rect.x, rect.y, rect.width, rect.height);
+  }
+  std::copy(current, current + shown_.size(), shown_.begin());
+  shownGeneration_ = framebuffer_->generation;
+  shownOnce_ = true;
+}
+
+void WebHost::waitInBrowser(double seconds) {
+  webWait(seconds == noDeadline ? seconds : std::max(0.0, seconds * 1000.0));
+  lastYieldSeconds_ = nowSeconds();
+}
+
+void WebHost::pump(double deadlineSeconds) {
+  deliverKeys();
+  present();
+  const double now = nowSeconds();
+  if (deadlineSeconds > now && typedKeys_.empty()) {
+    waitInBrowser(deadlineSeconds == noDeadline ? noDeadline : deadlineSeconds - now);
+    deliverKeys();
+  } else if (now - lastYieldSeconds_ > longestRunSeconds) {
+    waitInBrowser(0);
+    deliverKeys();
+  }
+  present();
+}
+
+void WebHost::scheduleTone(const Tone& tone) {
+  audio_.schedule(tone, nowSeconds());
+}
+
+void WebHost::silenceFrom(double seconds) {
+  audio_.silenceFrom(seconds);
+}
+
+}  // namespace pixboard

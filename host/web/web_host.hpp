@@ -1,0 +1,55 @@
+// The host in a web page: the canvas, the page's keys, Web Audio and the browser's clocks. The
+// program runs inside the page's own thread and hands control back to the browser while it
+// waits (ASYNCIFY), so an idle page does nothing until a key or the deadline wakes it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "host/host.hpp"
+#include "host/web/web_audio.hpp"
+#include "host/web/web_keys.hpp"
+
+namespace pixboard {
+
+class WebHost : public Host {
+ public:
+  WebHost();
+  ~WebHost() override;
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  double nowSeconds() override;
+  std::int32_t timeOfDayHundredths() override;
+  void pump(double deadlineSeconds) override;
+  void attach(const Framebuffer& framebuffer, KeySink& keys) override;
+  bool openDisplay() override;
+  void closeDisplay() override;
+  void scheduleTone(const Tone& tone) override;
+  void silenceFrom(double seconds) override;
+
+  // Called from the page's keydown handler; returns whether the program (or this host) takes
+  // the key, so that the browser's default action is prevented.
+  bool keyDown(const BrowserKeyPress& press);
+
+ private:
+  void deliverKeys();
+  void present();
+  void waitInBrowser(double seconds);
+
+  double startMilliseconds_ = 0;
+  double lastYieldSeconds_ = 0;
+  const Framebuffer* framebuffer_ = nullptr;
+  KeySink* keys_ = nullptr;
+  std::deque<KeyEvent> typedKeys_;
+  // The picture on the canvas, to find what changed, and its pixels as the canvas takes them.
+  std::vector<std::uint8_t> shown_;
+  std::vector<std::uint8_t> rgba_;
+  std::uint64_t shownGeneration_ = 0;
+  bool displayOpen_ = false;
+  bool shownOnce_ = false;
+  WebAudio audio_;
+};
+
+}  // namespace pixboard

@@ -1,0 +1,222 @@
+#!/usr/bin/env python3
+"""The program in headless Chromium against the native headless program: types a session into
+the page (moves, paint, colour keys, a fill, a save), compares the canvas with the native
+screenshot of the same keys, downloads the saved drawing and compares its bytes with the native
+save, reloads the page and loads the drawing back from the browser's storage, ends the program
+and starts it again. Any exception or error on the page fails the run.
+
+Usage: web_test.py WEB_FOLDER PIXBOARD_EXECUTABLE ASSET_DIRECTORY
+WEB_FOLDER is the browser build's output (index.html, pixboard.js, pixboard.wasm)."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+from browser import Failure  # noqa: E402
+
+# Each key comes this long after the one before, in the page as in the native run: long enough
+# that every key finds the program waiting for it, so both see the same keys.
+GAP_MS = 400
+START_MS = 1000  # before the first key: the start-up screen is drawn and idle
+SESSION = ["p", "z", "<Right>", "<Right>", "<Down>", " ", "z", "<Right>", " ", "<Down>",
+           "<Down>", "]", "[", "[", "s", "y", "s", "h", "o", "t", "<Enter>", " "]
+LOAD = ["l", "y", "s", "h", "o", "t", "<Enter>", " "]
+END = ["q", "y"]
+SAVED = "SHOT.DRW"
+
+
+def script_text(keys):
+    return "".join("<Space>" if key == " " else "<lt>" if key == "<" else key for key in keys)
+
+
+class Native:
+    """Runs the native program headless, in a folder of its own that keeps its files."""
+
+    def __init__(self, executable, assets, work):
+        self.executable = os.path.abspath(executable)
+        self.folder = os.path.join(work, "native")
+        os.mkdir(self.folder)
+        for name in ("PIXBOARD.ICO", "PIXBOARD.PRG"):
+            shutil.copy(os.path.join(assets, name), self.folder)
+
+    def screens(self, keys, name):
+        """The two screens the page may show once the keys are typed and the program idles: the
+        cursor's sprite shown and hidden. Unbound keys after the session restart the cursor's
+        blink, so the shots fall in the middle of each phase."""
+        shown, hidden = name + "-shown.png", name + "-hidden.png"
+        script = ("<gap %d><wait %d>%s<gap 300><shot %s>k<gap 75><shot %s>k" %
+                  (GAP_MS, START_MS - GAP_MS, script_text(keys), shown, hidden))
+        run = subprocess.run([self.executable, "--headless", "--keys", "-"], input=script.encode(),
+                             cwd=self.folder, capture_output=True, check=False)
+        if run.returncode != 3:
+            raise Failure("the native run ended with status %d: %s" %
+                          (run.returncode, run.stderr.decode(errors="replace")))
+        images = []
+        for shot in (shown, hidden):
+            width, height, rgb = browser.read_png_rgb(os.path.join(self.folder, shot))
+            if (width, height) != (640, 350):
+                raise Failure("the native screenshot is %dx%d" % (width, height))
+            images.append(rgb)
+        if images[0] == images[1]:
+            raise Failure("the native screenshots do not show the cursor's blink")
+        return images
+
+
+class Page:
+    def __init__(self, chromium, url):
+        self.browser = chromium
+        self.url = url
+
+    def wait_ready(self):
+        """Waits for the editing screen's first frame, then the start-up's idle moment."""
+        self.browser.wait_for("the first frame", "typeof Module !== 'undefined' && "
+                              "!!Module.pixboardStats && Module.pixboardStats.presents > 0 && "
+                              "!document.getElementById('screen').hidden")
+        time.sleep(START_MS / 1000)
+
+    def type(self, keys):
+        for key in keys:
+            browser.press_script_key(self.browser, key)
+            time.sleep(GAP_MS / 1000)
+
+    def check_screen(self, expected, what):
+        """The canvas must show one of the expected screens; it is read again for a moment, in
+        case a blink was being drawn."""
+        deadline = time.monotonic() + 2
+        while True:
+            canvas = self.browser.canvas_rgb()
+            if canvas in expected:
+                return
+            if time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
+        differing = [i // 3 for i in range(0, len(canvas), 3)
+                     if canvas[i:i + 3] != expected[0][i:i + 3]]
+        first = differing[:5]
+        raise Failure("%s: the canvas differs from the native screen in %d pixels, first at %s" %
+                      (what, len(differing), [(p % 640, p // 640) for p in first]))
+
+    def drawing_names(self):
+        return self.browser.evaluate(
+            "[...document.querySelectorAll('#drawings a[download]')].map(a => a.download)")
+
+
+def check_page_errors(chromium):
+    problems = []
+    for event in chromium.take_events("Runtime.exceptionThrown"):
+        details = event["params"]["exceptionDetails"]
+        problems.append(details.get("exception", {}).get("description") or details.get("text"))
+    for event in chromium.take_events("Runtime.consoleAPICalled"):
+        if event["params"]["type"] in ("error", "assert"):
+            problems.append(" ".join(str(arg.get("value", arg.get("description")))
+                                     for arg in event["params"]["args"]))
+    if problems:
+        raise Failure("the page reported: " + "; ".join(problems))
+
+
+def run_checks(web_folder, executable, assets, work):
+    native = Native(executable, assets, work)
+    downloads = os.path.join(work, "downloads")
+    os.mkdir(downloads)
+    server = browser.Server(web_folder)
+    chromium = browser.Browser(download_folder=downloads)
+    page = Page(chromium, server.url)
+    results = []
+
+    def check(name, body):
+        try:
+            body()
+            check_page_errors(chromium)
+            results.append((name, None))
+        except Failure as failure:
+            results.append((name, str(failure)))
+        print("%s: %s" % ("ok" if results[-1][1] is None else "FAILED", name), flush=True)
+        if results[-1][1]:
+            print("  " + results[-1][1], flush=True)
+        return results[-1][1] is None
+
+    def session():
+        expected = native.screens(SESSION, "session")
+        page.type(SESSION)
+        page.check_screen(expected, "after the session")
+
+    def listed_and_stored():
+        chromium.wait_for("the saved drawing in the list",
+                          "[...document.querySelectorAll('#drawings a[download]')]"
+                          ".some(a => a.download === '%s')" % SAVED)
+
+    def download():
+        chromium.evaluate("document.querySelector('#drawings a[download=\"%s\"]').click()" % SAVED)
+        path = os.path.join(downloads, SAVED)
+        deadline = time.monotonic() + browser.WAIT_SECONDS
+        while not any(event["params"].get("state") == "completed"
+                      for event in chromium.take_events("Browser.downloadProgress")):
+            if time.monotonic() > deadline:
+                raise Failure("the download did not complete")
+            time.sleep(0.05)
+        with open(path, "rb") as file:
+            downloaded = file.read()
+        with open(os.path.join(native.folder, SAVED), "rb") as file:
+            saved = file.read()
+        if downloaded != saved:
+            raise Failure("the downloaded %s (%d bytes) differs from the native save (%d bytes)"
+                          % (SAVED, len(downloaded), len(saved)))
+
+    def reload_and_load():
+        expected = native.screens(LOAD, "load")
+        chromium.reload()
+        page.wait_ready()
+        if SAVED not in page.drawing_names():
+            raise Failure("after the reload the list holds %s" % page.drawing_names())
+        page.type(LOAD)
+        page.check_screen(expected, "after loading the drawing back")
+
+    def end_and_start_again():
+        page.type(END)
+        chromium.wait_for("the end of the program",
+                          "!document.getElementById('ended').hidden && "
+                          "document.getElementById('screen').hidden")
+        expected = native.screens([], "start")
+        chromium.evaluate("document.getElementById('start-again').click()")
+        page.wait_ready()
+        page.check_screen(expected, "after starting again")
+
+    try:
+        chromium.open_page(server.url)
+        if check("the page starts", page.wait_ready):
+            if check("the canvas after a session matches the native screen", session):
+                check("the saved drawing is listed and stored", listed_and_stored)
+                check("the downloaded drawing is the native save, byte for byte", download)
+                check("after a reload the drawing loads back", reload_and_load)
+            check("the program ends and starts again", end_and_start_again)
+    finally:
+        chromium.close()
+        server.close()
+    return results
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__)
+        return 2
+    web_folder, executable, assets = sys.argv[1:]
+    work = tempfile.mkdtemp(prefix="pixboard-web-test-")
+    try:
+        results = run_checks(web_folder, executable, assets, work)
+    except Failure as failure:
+        print("FAILED: " + str(failure))
+        results = [("set-up", str(failure))]
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    failed = sum(1 for _, problem in results if problem)
+    print("%d passed, %d failed" % (len(results) - failed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
