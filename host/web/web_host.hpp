@@ -23,6 +23,8 @@ class WebHost : public Host {
   double nowSeconds() override;
   std::int32_t timeOfDayHundredths() override;
   void pump(double deadlineSeconds) override;
+  // The page always has its canvas, so no report goes to a terminal; there is none to wait on.
+  void waitForTerminalKey() override {}
   void attach(const Framebuffer& framebuffer, KeySink& keys) override;
   bool openDisplay() override;
   void closeDisplay() override;

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/common/pc_keys.hpp"
-
 namespace pixboard {
 namespace {
 
