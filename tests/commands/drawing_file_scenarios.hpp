@@ -1,6 +1,6 @@
 // Shared pieces of the scenario tests of the file dialogs and the error trap: a small picture
-// painted by keys, drawing files written as the program writes them, and checks of the picture
-// shown in the preview and the grid.
+// painted by keys, and checks of the picture shown in the preview and the grid, of the tones
+// and of the text rows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,16 +13,11 @@
 #include <vector>
 
 #include "services/sound.hpp"
+#include "tests/support/drawing_text.hpp"
 #include "tests/support/session.hpp"
 #include "tests/support/sprite_folder_test.hpp"
 
 namespace pixboard::testing {
-
-struct PaintedCell {
-  int column;
-  int row;
-  int colour;
-};
 
 // Four cells in colours that use every plane, one of them in the far corner of the grid.
 inline const std::vector<PaintedCell> samplePicture = {
@@ -31,45 +26,6 @@ inline const std::vector<PaintedCell> samplePicture = {
 // Paints samplePicture and leaves the cursor on (41, 29), a blank cell.
 inline const std::string paintSamplePicture =
     " <PgDn>zzzzzzz <PgDn>zzzzzzz <Up><Up><Up><Left><Left><Left>x <Home>";
-
-// The 401 words of a drawing file: the 43 x 31 block of an empty preview.
-inline std::vector<int> blankDrawingWords() {
-  std::vector<int> words(401, 0);
-  words[0] = 43;
-  words[1] = 31;
-  return words;
-}
-
-// The 401 words of a drawing file showing these cells: pixel (column, row) of the 43 x 31 block
-// is bit 7 - column % 8 of byte 6p + column / 8 of the block row's plane-row p, and block row r
-// starts at word 2 + 12r; the earlier byte of a word is its low half.
-inline std::vector<int> drawingWords(const std::vector<PaintedCell>& cells) {
-  std::vector<int> words = blankDrawingWords();
-  for (const PaintedCell& cell : cells) {
-    for (int plane = 0; plane < 4; ++plane) {
-      if ((cell.colour >> plane & 1) == 0) {
-        continue;
-      }
-      const int byte = 6 * plane + cell.column / 8;
-      int& word = words[2 + 12 * cell.row + byte / 2];
-      const int bit = (0x80 >> (cell.column % 8)) << (8 * (byte % 2));
-      word = static_cast<std::int16_t>(static_cast<std::uint16_t>(word) | bit);
-    }
-  }
-  return words;
-}
-
-// The text of a drawing file as the program writes it: a sign (space or minus), the digits and
-// a space for every word, all on one line.
-inline std::string drawingFileText(const std::vector<int>& words) {
-  std::string text;
-  for (const int word : words) {
-    text += word < 0 ? "-" : " ";
-    text += std::to_string(word < 0 ? -word : word);
-    text += ' ';
-  }
-  return text;
-}
 
 using DrawingFolderTest = SpriteFolderTest;
 

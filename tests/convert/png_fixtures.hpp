@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/commands/drawing_file_scenarios.hpp"
+#include "tests/support/drawing_text.hpp"
 
 namespace pixboard::testing {
 

@@ -9,6 +9,7 @@
 #include "convert/conversion_error.hpp"
 #include "host/host.hpp"
 #include "tests/convert/png_fixtures.hpp"
+#include "tests/support/temp_directory.hpp"
 
 namespace pixboard::testing {
 namespace {

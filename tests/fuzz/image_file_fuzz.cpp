@@ -9,7 +9,7 @@
 #include "services/error.hpp"
 #include "services/file_channel.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
-#include "tests/soak/drawing_fixtures.hpp"
+#include "tests/support/drawing_text.hpp"
 
 using namespace pixboard;
 
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     channel.writeInteger(value);
   }
   channel.closeFile();
-  fuzzing::require(folder.readFile("COPY.DRW") == testing::integerText(values),
+  fuzzing::require(folder.readFile("COPY.DRW") == testing::drawingFileText(values),
                    "the values are not written as sign, digits and one space");
   int copyError = 0;
   const std::vector<std::int16_t> copy = readAll(channel, "COPY.DRW", copyError);

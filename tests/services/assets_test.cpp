@@ -13,6 +13,7 @@
 #include "assets/builtin_sprites.hpp"
 #include "assets/glyphs.hpp"
 #include "tests/support/block_pixels.hpp"
+#include "tests/support/drawing_text.hpp"
 #include "tests/support/temp_directory.hpp"
 
 namespace pixboard {
@@ -65,12 +66,6 @@ std::string readAssetFile(const std::string& name) {
   return bytes.str();
 }
 
-// The text of one integer as the program writes it: a sign, the digits, a space.
-std::string integerText(std::int16_t value) {
-  const int magnitude = value < 0 ? -int{value} : int{value};
-  return (value < 0 ? "-" : " ") + std::to_string(magnitude) + " ";
-}
-
 // Sprite art: one character per pixel, a hex digit or '.' for colour 0; '#' lines are comments.
 std::vector<std::string> readArt(const std::string& name) {
   std::istringstream in(readAssetFile("sprites/" + name));
@@ -101,11 +96,7 @@ TEST(SpritesTest, FilesAreTheIntegersOfTheBuiltinCopiesAsTheProgramWritesThem) {
   for (const ShippedSprite& sprite : shippedSprites) {
     const std::span<const std::int16_t> builtin = sprite.builtin();
     ASSERT_EQ(builtin.size(), sprite.wordCount) << sprite.fileName;
-    std::string expected;
-    for (std::int16_t word : builtin) {
-      expected += integerText(word);
-    }
-    EXPECT_EQ(readAssetFile(sprite.fileName), expected) << sprite.fileName;
+    EXPECT_EQ(readAssetFile(sprite.fileName), testing::drawingFileText(builtin)) << sprite.fileName;
   }
 }
 

@@ -10,12 +10,6 @@
 
 namespace pixboard::testing {
 
-// The integers as the program writes them: a sign (space or minus), the digits, one space.
-std::string integerText(const std::vector<std::int16_t>& values);
-
-// The 401 words of a 43 x 31 picture block (colours row by row), the unused words zero.
-std::vector<std::int16_t> pictureWords(const std::vector<std::uint8_t>& colours);
-
 // The bytes of a file of the kind; `seed` varies the picture, and an odd seed spells a picture
 // with commas and line breaks as another writer might.
 std::string drawingFileBytes(DrawingKind kind, std::uint32_t seed);
