@@ -23,6 +23,7 @@ add_executable(pixboard_web
   host/web/web_storage.cpp
   host/common/frame_changes.cpp)
 target_link_libraries(pixboard_web PRIVATE pixboard_app)
+pixboard_own_includes(pixboard_web PRIVATE host/web host/common)
 set_target_properties(pixboard_web PROPERTIES
   OUTPUT_NAME pixboard SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${web_dir})
 target_link_options(pixboard_web PRIVATE
