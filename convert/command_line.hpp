@@ -11,6 +11,13 @@
 
 namespace pixboard {
 
+// The converter's exit statuses.
+struct ConvertStatus {
+  static constexpr int done = 0;        // every conversion done (or help, version)
+  static constexpr int fileFailed = 1;  // a file could not be converted or written
+  static constexpr int usageError = 2;  // the command line was unusable
+};
+
 struct ConvertCommand {
   enum class Action { convert, help, version } action = Action::convert;
   ConversionOptions options;

@@ -12,12 +12,6 @@
 namespace pixboard {
 namespace {
 
-struct ConvertStatus {
-  static constexpr int done = 0;
-  static constexpr int fileFailed = 1;
-  static constexpr int usageError = 2;
-};
-
 void tell(const std::string& line) {
   std::cerr << "pixboard-convert: " << line << '\n';
 }

@@ -60,8 +60,8 @@ TEST(StartupScreen, BadOptionsAndUnreadableScriptsExitWithTheBadOptionStatus) {
   EXPECT_EQ(runProgram("--headless --screenshot no/such/folder/s.png"), ExitStatus::badOption);
 }
 
-// --help and --version answer on standard output with status 0; a bad option gets the usage on
-// standard error and status 2, and nothing on standard output.
+// --help and --version answer on standard output and end; a bad option gets the usage on
+// standard error and the bad-option status, and nothing on standard output.
 TEST(StartupScreen, HelpVersionAndBadOptionsAnswerOnTheirStreams) {
   struct Case {
     const char* arguments;

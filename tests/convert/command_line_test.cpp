@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "convert/command_line.hpp"
 #include "convert/conversion.hpp"
 #include "tests/commands/drawing_file_scenarios.hpp"
 #include "tests/convert/png_fixtures.hpp"
@@ -50,11 +51,11 @@ class ConvertCommandTest : public ::testing::Test {
 
 TEST_F(ConvertCommandTest, HelpAndVersionGoToStandardOutput) {
   const ConvertRun help = convert("--help");
-  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.status, ConvertStatus::done);
   EXPECT_EQ(help.out.rfind("usage: pixboard-convert IN OUT [--scale N] [--block]\n", 0), 0u);
   EXPECT_EQ(help.err, "");
   const ConvertRun version = convert("--version");
-  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.status, ConvertStatus::done);
   EXPECT_EQ(version.out, std::string("pixboard-convert ") + PIXBOARD_VERSION + "\n");
 }
 
@@ -75,7 +76,7 @@ TEST_F(ConvertCommandTest, UsageErrorsExitTwoWithTheUsageText) {
   for (const char* arguments : usageErrors) {
     SCOPED_TRACE(arguments);
     const ConvertRun run = convert(arguments);
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.status, ConvertStatus::usageError);
     EXPECT_NE(run.err.find("\nusage: pixboard-convert IN OUT"), std::string::npos);
     EXPECT_EQ(run.out, "");
   }
@@ -85,7 +86,7 @@ TEST_F(ConvertCommandTest, UsageErrorsExitTwoWithTheUsageText) {
 TEST_F(ConvertCommandTest, AFileFailureExitsOneWithOneLineNamingTheFile) {
   folder.writeFile("SHORT.DRW", " 43  31 ");
   const ConvertRun run = convert("SHORT.DRW short.png");
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, ConvertStatus::fileFailed);
   EXPECT_EQ(run.err,
             "pixboard-convert: SHORT.DRW: Input past end of file (error 62): it holds fewer than "
             "401 integers\n");
@@ -99,15 +100,15 @@ TEST_F(ConvertCommandTest, AFailedConversionLeavesTheOldOutputAndNoTemporaryFile
   folder.writeFile("B.DRW", "the old drawing");
   folder.writeFile("bad.png", "not a png");
   folder.writeFile("BAD.DRW", " 1 ");
-  EXPECT_EQ(convert("BAD.DRW a.png").status, 1);
-  EXPECT_EQ(convert("bad.png B.DRW").status, 1);
+  EXPECT_EQ(convert("BAD.DRW a.png").status, ConvertStatus::fileFailed);
+  EXPECT_EQ(convert("bad.png B.DRW").status, ConvertStatus::fileFailed);
   // A read-only output is refused, not replaced.
   folder.writeFile("LOCKED.DRW", "locked");
   ::chmod("LOCKED.DRW", 0444);
   folder.writeFile("locked.png", "locked");
   ::chmod("locked.png", 0444);
-  EXPECT_EQ(convert("a.png LOCKED.DRW").status, 1);
-  EXPECT_EQ(convert("A.DRW locked.png").status, 1);
+  EXPECT_EQ(convert("a.png LOCKED.DRW").status, ConvertStatus::fileFailed);
+  EXPECT_EQ(convert("A.DRW locked.png").status, ConvertStatus::fileFailed);
   EXPECT_EQ(folder.readFile("a.png"), "the old picture");
   EXPECT_EQ(folder.readFile("B.DRW"), "the old drawing");
   EXPECT_EQ(folder.readFile("LOCKED.DRW"), "locked");
@@ -116,8 +117,8 @@ TEST_F(ConvertCommandTest, AFailedConversionLeavesTheOldOutputAndNoTemporaryFile
                                                "bad.png", "locked.png"}));
 
   // A good conversion replaces the old output whole.
-  EXPECT_EQ(convert("A.DRW a.png --block").status, 0);
-  EXPECT_EQ(convert("a.png B.DRW").status, 0);
+  EXPECT_EQ(convert("A.DRW a.png --block").status, ConvertStatus::done);
+  EXPECT_EQ(convert("a.png B.DRW").status, ConvertStatus::done);
   EXPECT_EQ(folder.readFile("B.DRW"), drawing);
 }
 
@@ -127,7 +128,7 @@ TEST_F(ConvertCommandTest, ManyFilesAreEachConvertedBesideThemselvesAndFailuresR
   std::filesystem::create_directory("sub");
   folder.writeFile("sub/c.drw", drawing);
   const ConvertRun run = convert("--to png --block A.DRW SHORT.DRW x.png sub/c.drw");
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, ConvertStatus::fileFailed);
   EXPECT_EQ(run.err,
             "pixboard-convert: SHORT.DRW: Input past end of file (error 62): it holds fewer than "
             "401 integers\n"
@@ -137,7 +138,7 @@ TEST_F(ConvertCommandTest, ManyFilesAreEachConvertedBesideThemselvesAndFailuresR
   EXPECT_FALSE(folder.exists("SHORT.png"));
 
   const ConvertRun back = convert("--to drw A.png sub/c.png");
-  EXPECT_EQ(back.status, 0);
+  EXPECT_EQ(back.status, ConvertStatus::done);
   EXPECT_EQ(back.err,
             "pixboard-convert: sub/c.DRW: the editor lists only capitalised 8.3 names, "
             "such as CAT.DRW\n");
