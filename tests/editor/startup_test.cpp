@@ -44,17 +44,6 @@ std::string textOf(const std::vector<std::uint8_t>& pixels, int row, int column,
   return text;
 }
 
-int pixelOf(const std::vector<std::uint8_t>& pixels, int x, int y) {
-  return pixels[y * screenWidth + x];
-}
-
-int countTones(const HeadlessHost& host, double frequencyHz) {
-  return static_cast<int>(
-      std::count_if(host.tones().begin(), host.tones().end(), [&](const Tone& t) {
-        return t.frequencyHz > frequencyHz - 1 && t.frequencyHz < frequencyHz + 1;
-      }));
-}
-
 TEST(StartupTest, FirstPassFindsTheWholeEditingScreen) {
   SpriteFolder directory;
   Session session("");
@@ -66,26 +55,26 @@ TEST(StartupTest, FirstPassFindsTheWholeEditingScreen) {
   // The cursor sprite at (11, 11) and the logo at (500, 300), both put on black.
   for (int y = 0; y < images.cursorSprite[1]; ++y) {
     for (int x = 0; x < images.cursorSprite[0]; ++x) {
-      ASSERT_EQ(pixelOf(pixels, 11 + x, 11 + y), blockPixel(images.cursorSprite, x, y));
+      ASSERT_EQ(pixelAt(pixels, 11 + x, 11 + y), blockPixel(images.cursorSprite, x, y));
     }
   }
   for (int y = 0; y < images.logoSprite[1]; ++y) {
     for (int x = 0; x < images.logoSprite[0]; ++x) {
-      ASSERT_EQ(pixelOf(pixels, 500 + x, 300 + y), blockPixel(images.logoSprite, x, y));
+      ASSERT_EQ(pixelAt(pixels, 500 + x, 300 + y), blockPixel(images.logoSprite, x, y));
     }
   }
   // The 31 + 43 grid lines in colour 10, every pixel of them.
   for (int i = 0; i <= 30; ++i) {
     for (int x = 10; x <= 430; ++x) {
-      ASSERT_EQ(pixelOf(pixels, x, 10 * i + 10), 10) << x << ", " << 10 * i + 10;
+      ASSERT_EQ(pixelAt(pixels, x, 10 * i + 10), 10) << x << ", " << 10 * i + 10;
     }
   }
   for (int j = 0; j <= 42; ++j) {
     for (int y = 10; y <= 310; ++y) {
-      ASSERT_EQ(pixelOf(pixels, 10 * j + 10, y), 10) << 10 * j + 10 << ", " << y;
+      ASSERT_EQ(pixelAt(pixels, 10 * j + 10, y), 10) << 10 * j + 10 << ", " << y;
     }
   }
-  EXPECT_EQ(pixelOf(pixels, 431, 10), 0);
+  EXPECT_EQ(pixelAt(pixels, 431, 10), 0);
   EXPECT_EQ(textOf(pixels, 8, 65, 9), "AUTO: OFF");
   EXPECT_EQ(textOf(pixels, 7, 65, 9), "HELP: 'H'");
   EXPECT_EQ(textOf(pixels, 3, 65, 16), "FILE:           ");
@@ -95,24 +84,24 @@ TEST(StartupTest, FirstPassFindsTheWholeEditingScreen) {
   EXPECT_EQ(textOf(pixels, 2, 65, 12), std::string(12, ' '));
   // The swatch: its outline in the grid colour, a gap, the box in the pen colour.
   for (int x = 520; x <= 580; ++x) {
-    ASSERT_EQ(pixelOf(pixels, x, 235), 10);
-    ASSERT_EQ(pixelOf(pixels, x, 295), 10);
+    ASSERT_EQ(pixelAt(pixels, x, 235), 10);
+    ASSERT_EQ(pixelAt(pixels, x, 295), 10);
   }
-  EXPECT_EQ(pixelOf(pixels, 520, 260), 10);
-  EXPECT_EQ(pixelOf(pixels, 580, 260), 10);
-  EXPECT_EQ(pixelOf(pixels, 524, 260), 0);
+  EXPECT_EQ(pixelAt(pixels, 520, 260), 10);
+  EXPECT_EQ(pixelAt(pixels, 580, 260), 10);
+  EXPECT_EQ(pixelAt(pixels, 524, 260), 0);
   for (int y = 240; y <= 290; ++y) {
-    ASSERT_EQ(pixelOf(pixels, 525, y), 1);
-    ASSERT_EQ(pixelOf(pixels, 575, y), 1);
+    ASSERT_EQ(pixelAt(pixels, 525, y), 1);
+    ASSERT_EQ(pixelAt(pixels, 575, y), 1);
   }
-  EXPECT_EQ(pixelOf(pixels, 576, 260), 0);
+  EXPECT_EQ(pixelAt(pixels, 576, 260), 0);
   // The preview frame in colour 1 around a blank preview and margin.
-  EXPECT_EQ(pixelOf(pixels, 527, 158), 1);
-  EXPECT_EQ(pixelOf(pixels, 576, 194), 1);
-  EXPECT_EQ(pixelOf(pixels, 550, 158), 1);
-  EXPECT_EQ(pixelOf(pixels, 527, 180), 1);
-  EXPECT_EQ(pixelOf(pixels, 528, 159), 0);
-  EXPECT_EQ(pixelOf(pixels, 575, 193), 0);
+  EXPECT_EQ(pixelAt(pixels, 527, 158), 1);
+  EXPECT_EQ(pixelAt(pixels, 576, 194), 1);
+  EXPECT_EQ(pixelAt(pixels, 550, 158), 1);
+  EXPECT_EQ(pixelAt(pixels, 527, 180), 1);
+  EXPECT_EQ(pixelAt(pixels, 528, 159), 0);
+  EXPECT_EQ(pixelAt(pixels, 575, 193), 0);
 
   expectStartUpState(first->state);
   EXPECT_EQ(first->state.loadName, "");
@@ -175,7 +164,8 @@ TEST_P(BrokenSpriteTest, ReportsOnceThenUsesTheBuiltinSprites) {
   };
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_GT(passes, 0);
-  EXPECT_EQ(countTones(session.host, 100), 1) << "the trap's sweep sounded more than once";
+  EXPECT_EQ(tonesNear(session.host.tones(), 100).size(), 1u)
+      << "the trap's sweep sounded more than once";
   EXPECT_EQ(session.program.state.errorCode, c.errorNumber);
   const ImageArrays& images = session.program.images;
   const auto builtinCursor = builtinCursorSprite();
