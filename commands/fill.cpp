@@ -5,15 +5,13 @@
 #include "commands/picture.hpp"
 #include "editor/startup.hpp"
 #include "services/border_fill.hpp"
-#include "services/image_block.hpp"
 
 namespace pixboard {
 
 Entry fillCommand(Program& program) {
   Screen& screen = program.services.screen;
   EditorState& state = program.state;
-  captureImage(screen, geometry::captureTopLeft, geometry::captureBottomRight,
-               program.images.snapshot);
+  takeSnapshot(program);
   borderFill(screen, geometry::previewPixel(state.column, state.row), state.penColour);
   rebuildGridFromPreview(program);
   state.autoMode = 0;

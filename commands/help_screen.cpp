@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "commands/picture.hpp"
 #include "editor/edit_loop.hpp"
-#include "services/image_block.hpp"
 #include "services/timer.hpp"
 
 namespace pixboard {
@@ -78,8 +78,7 @@ Entry helpScreen(Program& program) {
   Screen& screen = services.screen;
   EditorState& state = program.state;
 
-  captureImage(screen, geometry::captureTopLeft, geometry::captureBottomRight,
-               program.images.snapshot);
+  takeSnapshot(program);
   screen.clearScreen();
   state.helpFrameColour = 1;
   drawFrames(screen, state.helpFrameColour);

@@ -12,8 +12,7 @@ Entry newCommand(Program&) {
 }
 
 Entry clearCommand(Program& program) {
-  captureImage(program.services.screen, geometry::captureTopLeft, geometry::captureBottomRight,
-               program.images.snapshot);
+  takeSnapshot(program);
   clearPicture(program);
   blankQuestion(program.services.screen);
   return Entry::editLoop;

@@ -1,10 +1,15 @@
-// The routines that work on the picture as a whole: blanking it, repainting the grid from the
-// preview, and putting the snapshot back after a screen was cleared.
+// The routines that work on the picture as a whole: taking its snapshot, blanking it, repainting
+// the grid from the preview, and putting the snapshot back after a screen was cleared.
 #include "commands/picture.hpp"
 
 #include "services/image_block.hpp"
 
 namespace pixboard {
+
+void takeSnapshot(Program& program) {
+  captureImage(program.services.screen, geometry::captureTopLeft, geometry::captureBottomRight,
+               program.images.snapshot);
+}
 
 void clearPicture(Program& program) {
   Screen& screen = program.services.screen;

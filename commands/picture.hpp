@@ -1,5 +1,5 @@
-// The routines that work on the picture as a whole: blanking it, repainting the grid from the
-// preview, and putting the snapshot back after a screen was cleared.
+// The routines that work on the picture as a whole: taking its snapshot, blanking it, repainting
+// the grid from the preview, and putting the snapshot back after a screen was cleared.
 #pragma once
 
 #include "editor/entry.hpp"
@@ -7,6 +7,8 @@
 
 namespace pixboard {
 
+// Captures the preview, (530, 160)-(572, 190), into the snapshot.
+void takeSnapshot(Program& program);
 // Blanks the cell interiors (and the squares right of and below the grid) and the capture
 // rectangle; the lines between them stay.
 void clearPicture(Program& program);

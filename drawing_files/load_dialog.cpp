@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "commands/picture.hpp"
 #include "drawing_files/name_step.hpp"
 #include "services/image_block.hpp"
 
@@ -36,8 +37,7 @@ void readDrawing(Program& program, const std::string& fileName) {
 
 Entry loadDialog(Program& program) {
   Services& services = program.services;
-  captureImage(services.screen, geometry::captureTopLeft, geometry::captureBottomRight,
-               program.images.snapshot);
+  takeSnapshot(program);
   program.dialogCaptureHeld = true;
 
   std::string& name = program.state.loadName;
@@ -60,10 +60,7 @@ Entry loadDialog(Program& program) {
       continue;
     }
     readDrawing(program, fileName);
-    services.screen.printText(okText, true);
-    program.state.keyText = services.keyboard.waitKey();
-    services.screen.clearScreen();
-    return Entry::restoreAndRedraw;
+    return finishDrawingDialog(program);
   }
 }
 

@@ -1,4 +1,4 @@
-// The name step of the save and load dialogs.
+// The name step of the save and load dialogs, and their ending.
 #include "drawing_files/name_step.hpp"
 
 #include <optional>
@@ -12,6 +12,7 @@ namespace {
 constexpr std::string_view quitLine = "                    QUIK='Q'";
 constexpr std::size_t longestName = 8;
 constexpr std::string_view drawingExtension = ".DRW";
+constexpr std::string_view okText = "                    OK!!!";
 
 }  // namespace
 
@@ -47,6 +48,14 @@ bool holdsDrawing(FileChannel& channel, const std::string& fileName) {
 
 bool isQuitName(std::string_view name) {
   return name == "Q" || name == "q";
+}
+
+Entry finishDrawingDialog(Program& program) {
+  Services& services = program.services;
+  services.screen.printText(okText, true);
+  program.state.keyText = services.keyboard.waitKey();
+  services.screen.clearScreen();
+  return Entry::restoreAndRedraw;
 }
 
 }  // namespace pixboard::drawing_files

@@ -1,5 +1,5 @@
 // The part the save and load dialogs share: the listing of the drawing files, the name prompt,
-// and the fixed texts and sounds of both dialogs.
+// the fixed texts and sounds of both dialogs, and the way a dialog that went through ends.
 #pragma once
 
 #include <string>
@@ -12,7 +12,6 @@
 namespace pixboard::drawing_files {
 
 inline constexpr std::string_view drawingPattern = "*.DRW";
-inline constexpr std::string_view okText = "                    OK!!!";
 // The short beep of a refused name or a question to come (5.15 ms), in the question's tone;
 // a missing file sounds the question's tone itself.
 inline constexpr double beepTicks = 0.1;
@@ -31,5 +30,9 @@ bool holdsDrawing(FileChannel& channel, const std::string& fileName);
 
 // Whether the typed name is the one that leaves the dialog.
 bool isQuitName(std::string_view name);
+
+// The end of a save or load that went through: "OK!!!", a wait for one key, a cleared screen,
+// and the picture comes back.
+Entry finishDrawingDialog(Program& program);
 
 }  // namespace pixboard::drawing_files

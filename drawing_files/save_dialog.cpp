@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "commands/picture.hpp"
 #include "drawing_files/name_step.hpp"
-#include "services/image_block.hpp"
 
 namespace pixboard {
 namespace {
@@ -46,8 +46,7 @@ void writeDrawing(Program& program, const std::string& fileName) {
 
 Entry saveDialog(Program& program) {
   Services& services = program.services;
-  captureImage(services.screen, geometry::captureTopLeft, geometry::captureBottomRight,
-               program.images.snapshot);
+  takeSnapshot(program);
   program.dialogCaptureHeld = true;
 
   std::string& name = program.state.saveName;
@@ -67,10 +66,7 @@ Entry saveDialog(Program& program) {
       }
     }
     writeDrawing(program, fileName);
-    services.screen.printText(okText, true);
-    program.state.keyText = services.keyboard.waitKey();
-    services.screen.clearScreen();
-    return Entry::restoreAndRedraw;
+    return finishDrawingDialog(program);
   }
 }
 

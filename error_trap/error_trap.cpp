@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "commands/picture.hpp"
 #include "services/error.hpp"
-#include "services/image_block.hpp"
 
 namespace pixboard {
 namespace {
@@ -77,8 +77,7 @@ Entry errorTrap(Program& program) {
   // A dialog that already cleared the screen holds the picture's capture in the snapshot;
   // capturing now would take the dialog's screen instead.
   if (!program.dialogCaptureHeld) {
-    captureImage(screen, geometry::captureTopLeft, geometry::captureBottomRight,
-                 program.images.snapshot);
+    takeSnapshot(program);
   }
   program.dialogCaptureHeld = false;
   screen.clearScreen();
