@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/host.hpp"
+
 namespace pixboard {
 namespace {
 
@@ -30,7 +32,6 @@ constexpr OptionHelp optionHelp[] = {
     {"--help", "show this help and exit"},
     {"--version", "show the version and exit"},
 };
-constexpr int maximumGapMilliseconds = 3600 * 1000;
 
 [[noreturn]] void bad(const std::string& message) {
   throw std::invalid_argument(message);

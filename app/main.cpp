@@ -1,10 +1,8 @@
 // The program's entry: picks the host the options ask for, runs the program on it and turns the
 // way it ended into the exit status.
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +13,7 @@
 #include "app/run_program.hpp"
 #include "editor/program.hpp"
 #include "host/headless/headless_host.hpp"
+#include "host/headless/key_script_file.hpp"
 #include "host/sdl/sdl_host.hpp"
 #include "services/services.hpp"
 
@@ -41,38 +40,22 @@ int runOn(
   return status;
 }
 
-bool readKeyScript(const std::string& path, std::string& script) {
-  if (path.empty()) {
-    return true;
-  }
-  std::ostringstream text;
-  if (path == "-") {
-    text << std::cin.rdbuf();
-    script = text.str();
-    return !std::cin.bad();
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    return false;
-  }
-  text << file.rdbuf();
-  script = text.str();
-  return !file.bad();
-}
-
 int runHeadless(const HostOptions& options) {
   HeadlessOptions headless;
-  if (!readKeyScript(options.keysPath, headless.keyScript)) {
-    return badOption("cannot read the key script " + options.keysPath);
-  }
   headless.gapSeconds = options.gapMilliseconds / 1000.0;
   headless.clockStartHundredths = options.clockStartHundredths;
   headless.screenshotPath = options.screenshotPath;
   headless.wavPath = options.wavPath;
+  headless.recordTones = false;  // the recording is written as it goes; nothing else needs them
   std::unique_ptr<HeadlessHost> host;
   try {
+    if (!options.keysPath.empty()) {
+      headless.keyScript = readKeyScriptFile(options.keysPath);
+    }
     host = std::make_unique<HeadlessHost>(std::move(headless));
   } catch (const std::invalid_argument& error) {
+    return badOption(error.what());
+  } catch (const HostOutputError& error) {
     return badOption(error.what());
   }
   // A screenshot or recording that cannot be written is a bad output option.

@@ -152,6 +152,10 @@ struct Tone {
   double frequencyHz = 0;
 };
 
+// The longest gap between a headless run's keys, and the longest single wait its key script may
+// ask for: an hour, so that no one option or item holds the virtual clock for days.
+inline constexpr int maximumGapMilliseconds = 3600 * 1000;
+
 // The process's exit statuses: the ways a session can end.
 struct ExitStatus {
   static constexpr int ended = 0;           // End, or the window closed

@@ -1,4 +1,4 @@
-// The band-limited square wave of the speaker's timeline, and the WAV file of a whole run.
+// The band-limited square wave of the speaker's timeline.
 //
 // Every change of level of the ideal wave (a note starting, each half period, a note ending) is
 // drawn as a band-limited step: the integral of a Kaiser-windowed sinc, tabulated finely and
@@ -8,10 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <numbers>
-#include <stdexcept>
 
 namespace pixboard {
 namespace {
@@ -112,6 +110,11 @@ void ToneRenderer::silenceFrom(double seconds) {
   }
 }
 
+double ToneRenderer::lastEndSeconds() {
+  std::lock_guard lock(mutex_);
+  return tones_.empty() ? 0 : tones_.back().endSeconds;
+}
+
 void ToneRenderer::render(float* samples, std::size_t count) {
   std::lock_guard lock(mutex_);
   for (std::size_t i = 0; i < count; ++i) {
@@ -198,55 +201,23 @@ std::vector<std::int16_t> renderTimeline(const std::vector<Tone>& tones, double 
   for (const Tone& tone : tones) {
     renderer.schedule(tone);
   }
-  auto count = static_cast<std::size_t>(std::llround(std::max(endSeconds, 0.0) * audioSampleRate));
+  const std::size_t count = samplesUntil(endSeconds);
   std::vector<float> rendered(count + ToneRenderer::delaySamples);
   renderer.render(rendered.data(), rendered.size());
   std::vector<std::int16_t> samples(count);
   for (std::size_t i = 0; i < count; ++i) {
-    double scaled = std::round(rendered[i + ToneRenderer::delaySamples] * 32767.0);
-    samples[i] = static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));
+    samples[i] = sixteenBitSample(rendered[i + ToneRenderer::delaySamples]);
   }
   return samples;
 }
 
-namespace {
-
-void putLittleEndian(std::string& bytes, std::uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) {
-    bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-  }
+std::int16_t sixteenBitSample(float sample) {
+  const double scaled = std::round(sample * 32767.0);
+  return static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));
 }
 
-}  // namespace
-
-// The RIFF WAVE layout: "RIFF", size, "WAVE", a 16-byte "fmt " chunk (PCM, channels, rate, bytes
-// per second, block align, bits), then "data", its size and the samples, all little-endian.
-void writeWav(const std::vector<std::int16_t>& samples, const std::string& path) {
-  constexpr int channels = 1, bitsPerSample = 16, bytesPerSample = bitsPerSample / 8;
-  const auto dataBytes = static_cast<std::uint32_t>(samples.size() * bytesPerSample);
-  std::string bytes;
-  bytes.reserve(44 + dataBytes);
-  bytes += "RIFF";
-  putLittleEndian(bytes, 36 + dataBytes, 4);
-  bytes += "WAVEfmt ";
-  putLittleEndian(bytes, 16, 4);
-  putLittleEndian(bytes, 1, 2);
-  putLittleEndian(bytes, channels, 2);
-  putLittleEndian(bytes, audioSampleRate, 4);
-  putLittleEndian(bytes, audioSampleRate * channels * bytesPerSample, 4);
-  putLittleEndian(bytes, channels * bytesPerSample, 2);
-  putLittleEndian(bytes, bitsPerSample, 2);
-  bytes += "data";
-  putLittleEndian(bytes, dataBytes, 4);
-  for (std::int16_t sample : samples) {
-    putLittleEndian(bytes, static_cast<std::uint16_t>(sample), 2);
-  }
-  std::ofstream file(path, std::ios::binary);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) {
-    throw HostOutputError("cannot write " + path);
-  }
+std::size_t samplesUntil(double endSeconds) {
+  return static_cast<std::size_t>(std::llround(std::max(endSeconds, 0.0) * audioSampleRate));
 }
 
 }  // namespace pixboard

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "host/host.hpp"
@@ -36,6 +35,8 @@ class ToneRenderer {
   // Appends notes (in time order) / cuts everything from a moment on.
   void schedule(const Tone& tone);
   void silenceFrom(double seconds);
+  // The end of the last note not yet wholly rendered, or 0.
+  double lastEndSeconds();
   // Renders the next samples, continuing on from the last call.
   void render(float* samples, std::size_t count);
 
@@ -62,8 +63,9 @@ class ToneRenderer {
 
 // A whole run's speaker output as 16-bit mono samples at 48 kHz, from time 0 to endSeconds.
 std::vector<std::int16_t> renderTimeline(const std::vector<Tone>& tones, double endSeconds);
-// Writes 16-bit mono 48 kHz samples as a RIFF WAVE file. Throws HostOutputError when the file
-// cannot be written.
-void writeWav(const std::vector<std::int16_t>& samples, const std::string& path);
+// A rendered sample at 16 bits, rounded and clipped to full scale.
+std::int16_t sixteenBitSample(float sample);
+// How many samples a recording from time 0 to endSeconds holds.
+std::size_t samplesUntil(double endSeconds);
 
 }  // namespace pixboard

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "host/common/png_writer.hpp"
-#include "host/common/tone_renderer.hpp"
 
 namespace pixboard {
 namespace {
@@ -18,16 +17,21 @@ constexpr double runOutAfterLastKeySeconds = 1.0;
 }  // namespace
 
 HeadlessHost::HeadlessHost(HeadlessOptions options)
-    : options_(std::move(options)),
-      events_(parseKeyScript(options_.keyScript, options_.gapSeconds)) {
+    : options_(std::move(options)), script_(options_.keyScript, options_.gapSeconds) {
+  // A first reading checks the whole script and finds its last key before the run begins.
+  KeyScriptReader check(options_.keyScript, options_.gapSeconds);
   double lastKeySeconds = 0;
-  for (const ScriptEvent& event : events_) {
-    if (event.kind == ScriptEvent::Kind::key) {
-      lastKeySeconds = event.atSeconds;
+  while (const std::optional<ScriptEvent> event = check.next()) {
+    if (event->kind == ScriptEvent::Kind::key) {
+      lastKeySeconds = event->atSeconds;
       ++keysLeft_;
     }
   }
   runOutSeconds_ = lastKeySeconds + runOutAfterLastKeySeconds;
+  nextEvent_ = script_.next();
+  if (!options_.wavPath.empty()) {
+    recorder_.emplace(options_.wavPath);
+  }
 }
 
 std::int32_t HeadlessHost::timeOfDayHundredths() {
@@ -53,19 +57,28 @@ void HeadlessHost::pump(double deadlineSeconds) {
     return;
   }
   double target = std::min(deadlineSeconds, runOutSeconds_);
-  if (nextEvent_ < events_.size()) {
-    target = std::min(target, events_[nextEvent_].atSeconds);
+  if (nextEvent_) {
+    target = std::min(target, nextEvent_->atSeconds);
   }
-  now_ = target;
+  moveClockTo(target);
   deliverDueEvents();
   if (now_ >= runOutSeconds_) {
     endSession();
   }
 }
 
+void HeadlessHost::moveClockTo(double seconds) {
+  now_ = seconds;
+  if (recorder_) {
+    recorder_->advanceTo(now_);
+  }
+}
+
 void HeadlessHost::deliverDueEvents() {
-  while (nextEvent_ < events_.size() && events_[nextEvent_].atSeconds <= now_) {
-    deliver(events_[nextEvent_++]);
+  while (nextEvent_ && nextEvent_->atSeconds <= now_) {
+    const ScriptEvent event = std::move(*nextEvent_);
+    nextEvent_ = script_.next();
+    deliver(event);
   }
 }
 
@@ -85,20 +98,27 @@ void HeadlessHost::deliver(const ScriptEvent& event) {
 // The clock stops here; screenshots still waiting for a key that never comes are taken now.
 void HeadlessHost::endSession() {
   ended_ = true;
-  while (nextEvent_ < events_.size()) {
-    const ScriptEvent& event = events_[nextEvent_++];
-    if (event.kind == ScriptEvent::Kind::screenshot) {
-      deliver(event);
+  for (; nextEvent_; nextEvent_ = script_.next()) {
+    if (nextEvent_->kind == ScriptEvent::Kind::screenshot) {
+      deliver(*nextEvent_);
     }
   }
   throw SessionEnd{ExitStatus::scriptRanOut};
 }
 
 void HeadlessHost::scheduleTone(const Tone& tone) {
-  tones_.push_back(tone);
+  if (recorder_) {
+    recorder_->schedule(tone);
+  }
+  if (options_.recordTones) {
+    tones_.push_back(tone);
+  }
 }
 
 void HeadlessHost::silenceFrom(double seconds) {
+  if (recorder_) {
+    recorder_->silenceFrom(seconds);
+  }
   std::erase_if(tones_, [seconds](const Tone& tone) { return tone.startSeconds >= seconds; });
   for (Tone& tone : tones_) {
     tone.endSeconds = std::min(tone.endSeconds, seconds);
@@ -109,12 +129,9 @@ void HeadlessHost::finish() {
   if (!options_.screenshotPath.empty() && framebuffer_ != nullptr) {
     writeScreenshotPng(*framebuffer_, options_.screenshotPath);
   }
-  if (!options_.wavPath.empty()) {
-    double endSeconds = now_;
-    for (const Tone& tone : tones_) {
-      endSeconds = std::max(endSeconds, tone.endSeconds);
-    }
-    writeWav(renderTimeline(tones_, endSeconds), options_.wavPath);
+  if (recorder_) {
+    recorder_->finish(now_);
+    recorder_.reset();
   }
 }
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/headless/key_script.hpp"
+#include "host/headless/speaker_recorder.hpp"
 #include "host/host.hpp"
 
 namespace pixboard {
@@ -17,13 +19,17 @@ struct HeadlessOptions {
   std::int32_t clockStartHundredths = 12 * 360000;  // time of day at the start: 12:00:00.00
   std::string screenshotPath;                       // written at the end of the run, if set
   std::string wavPath;                              // the speaker's output, if set
+  bool recordTones = true;                          // keep every tone for tones()
   bool display = true;                              // false: the machine has no display
 };
 
 class HeadlessHost : public Host {
  public:
-  // Throws std::invalid_argument for a malformed key script.
+  // Throws std::invalid_argument for a malformed key script, HostOutputError when the
+  // recording cannot be created.
   explicit HeadlessHost(HeadlessOptions options);
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
 
   double nowSeconds() override { return now_; }
   std::int32_t timeOfDayHundredths() override;
@@ -39,7 +45,7 @@ class HeadlessHost : public Host {
   // Writes the end-of-run screenshot and recording asked for in the options; the attached
   // framebuffer must still exist. Throws HostOutputError when a file cannot be written.
   void finish();
-  // The speaker's timeline as it sounded, cuts applied.
+  // The speaker's timeline as it sounded, cuts applied (empty unless the options record tones).
   const std::vector<Tone>& tones() const { return tones_; }
   // Keys of the script not yet typed.
   std::size_t keysLeft() const { return keysLeft_; }
@@ -47,13 +53,14 @@ class HeadlessHost : public Host {
   double runOutSeconds() const { return runOutSeconds_; }
 
  private:
+  void moveClockTo(double seconds);
   void deliverDueEvents();
   void deliver(const ScriptEvent& event);
   [[noreturn]] void endSession();
 
-  HeadlessOptions options_;
-  std::vector<ScriptEvent> events_;
-  std::size_t nextEvent_ = 0;
+  HeadlessOptions options_;  // holds the script's text, which script_ reads
+  KeyScriptReader script_;
+  std::optional<ScriptEvent> nextEvent_;
   std::size_t keysLeft_ = 0;  // keys of the script not yet typed
   double runOutSeconds_ = 1;
   double now_ = 0;
@@ -61,6 +68,7 @@ class HeadlessHost : public Host {
   const Framebuffer* framebuffer_ = nullptr;
   KeySink* keys_ = nullptr;
   std::vector<Tone> tones_;
+  std::optional<SpeakerRecorder> recorder_;
 };
 
 }  // namespace pixboard

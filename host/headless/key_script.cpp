@@ -1,5 +1,5 @@
-// Key scripts: reads the script's text into keys, waits, gaps and screenshots, and lays the keys
-// out on the virtual clock.
+// Key scripts: reads the script's text item by item into keys, waits, gaps and screenshots, and
+// lays the keys out on the virtual clock.
 #include "host/headless/key_script.hpp"
 
 #include <algorithm>
@@ -67,85 +67,22 @@ bool parseMilliseconds(std::string_view text, long& milliseconds) {
   return !text.empty() && error == std::errc() && stop == end && milliseconds >= 0;
 }
 
-// Lays script items out on the clock as it reads them.
-class Timeline {
- public:
-  explicit Timeline(double gapSeconds) : gapSeconds_(gapSeconds) {}
-
-  void key(KeyEvent key) {
-    ScriptEvent event;
-    event.atSeconds = nextKeySeconds();
-    event.key = key;
-    events_.push_back(event);
-    lastKeySeconds_ = event.atSeconds;
-    anyKey_ = true;
-    waitSeconds_ = 0;
-    // Screenshots taken before this key waited for its moment.
-    for (std::size_t i = firstPendingShot_; i + 1 < events_.size(); ++i) {
-      events_[i].atSeconds = event.atSeconds;
-    }
-    firstPendingShot_ = events_.size();
-  }
-
-  void shot(std::string path) {
-    ScriptEvent event;
-    event.kind = ScriptEvent::Kind::screenshot;
-    event.atSeconds = nextKeySeconds();
-    event.screenshotPath = std::move(path);
-    events_.push_back(std::move(event));
-  }
-
-  void wait(double seconds) { waitSeconds_ += seconds; }
-  void gap(double seconds) { gapSeconds_ = seconds; }
-
-  std::vector<ScriptEvent> take() { return std::move(events_); }
-
- private:
-  // The first key comes one gap after the start, each later one a gap after the one before.
-  double nextKeySeconds() const {
-    return (anyKey_ ? lastKeySeconds_ : 0.0) + gapSeconds_ + waitSeconds_;
-  }
-
-  double gapSeconds_;
-  double waitSeconds_ = 0;
-  double lastKeySeconds_ = 0;
-  bool anyKey_ = false;
-  std::size_t firstPendingShot_ = 0;
-  std::vector<ScriptEvent> events_;
-};
-
 [[noreturn]] void malformed(const std::string& message) {
   throw std::invalid_argument("key script: " + message);
 }
 
-// One item between angle brackets: a key name or an instruction.
-void readBracketed(std::string_view item, Timeline& timeline) {
-  const std::string lower = lowerCase(item);
-  const std::size_t space = lower.find(' ');
-  const std::string word = lower.substr(0, space);
-  const std::string_view argument =
-      space == std::string::npos ? std::string_view() : trimmed(item.substr(space + 1));
-  if (word == "wait" || word == "gap") {
-    long milliseconds = 0;
-    if (!parseMilliseconds(argument, milliseconds)) {
-      malformed("<" + std::string(item) + "> needs a whole number of milliseconds");
-    }
-    const double seconds = static_cast<double>(milliseconds) / 1000.0;
-    word == "wait" ? timeline.wait(seconds) : timeline.gap(seconds);
-    return;
+// The seconds of <wait MS> or <gap MS>; no longer than the longest gap, so that no script
+// holds the clock for longer than its length in hours.
+double durationSeconds(std::string_view item, std::string_view argument) {
+  long milliseconds = 0;
+  if (!parseMilliseconds(argument, milliseconds)) {
+    malformed("<" + std::string(item) + "> needs a whole number of milliseconds");
   }
-  if (word == "shot") {
-    if (argument.empty()) {
-      malformed("<shot> needs a file name");
-    }
-    timeline.shot(std::string(argument));
-    return;
+  if (milliseconds > maximumGapMilliseconds) {
+    malformed("<" + std::string(item) + "> is longer than the " +
+              std::to_string(maximumGapMilliseconds) + " ms allowed");
   }
-  try {
-    timeline.key(keyForName(item));
-  } catch (const std::invalid_argument&) {
-    malformed("unknown key <" + std::string(item) + ">");
-  }
+  return static_cast<double>(milliseconds) / 1000.0;
 }
 
 }  // namespace
@@ -175,29 +112,122 @@ KeyEvent keyForName(std::string_view name) {
   throw std::invalid_argument("unknown key name: " + std::string(name));
 }
 
-std::vector<ScriptEvent> parseKeyScript(std::string_view script, double gapSeconds) {
-  Timeline timeline(gapSeconds);
-  for (std::size_t i = 0; i < script.size(); ++i) {
-    const char c = script[i];
+KeyScriptReader::KeyScriptReader(std::string_view script, double gapSeconds)
+    : script_(script), gapSeconds_(gapSeconds) {}
+
+std::optional<ScriptEvent> KeyScriptReader::next() {
+  for (;;) {
+    const Item item = readItem();
+    if (item.kind == Item::Kind::end) {
+      return std::nullopt;
+    }
+    ScriptEvent event;
+    if (item.kind == Item::Kind::key) {
+      event.atSeconds = nextKeySeconds();
+      event.key = item.key;
+      lastKeySeconds_ = event.atSeconds;
+      anyKey_ = true;
+      waitSeconds_ = 0;
+      return event;
+    }
+    if (item.kind == Item::Kind::shot) {
+      event.kind = ScriptEvent::Kind::screenshot;
+      event.atSeconds = momentOfShot();
+      event.screenshotPath = std::string(item.shotPath);
+      return event;
+    }
+  }
+}
+
+// Reads one item of the text and applies what it does to the timing.
+KeyScriptReader::Item KeyScriptReader::readItem() {
+  Item result;
+  while (position_ < script_.size()) {
+    const char c = script_[position_++];
     if (c == '\n' || c == '\r') {
       continue;
     }
     if (c == '<') {
-      const std::size_t close = script.find('>', i + 1);
+      const std::size_t close = script_.find('>', position_);
       if (close == std::string_view::npos) {
         malformed("'<' without a closing '>' (type it as <lt>)");
       }
-      readBracketed(script.substr(i + 1, close - i - 1), timeline);
-      i = close;
-      continue;
+      const std::string_view item = script_.substr(position_, close - position_);
+      position_ = close + 1;
+      readInstruction(item, result);
+      return result;
     }
     if (c < ' ' || c > '~') {
       malformed("character code " + std::to_string(static_cast<unsigned char>(c)) +
                 " is not printable (name the key between < and >)");
     }
-    timeline.key(pc_keys::characterKey(c));
+    result.kind = Item::Kind::key;
+    result.key = pc_keys::characterKey(c);
+    return result;
   }
-  return timeline.take();
+  return result;
+}
+
+// One item between angle brackets: a key name or an instruction.
+void KeyScriptReader::readInstruction(std::string_view item, Item& result) {
+  const std::string lower = lowerCase(item);
+  const std::size_t space = lower.find(' ');
+  const std::string word = lower.substr(0, space);
+  const std::string_view argument =
+      space == std::string::npos ? std::string_view() : trimmed(item.substr(space + 1));
+  if (word == "wait" || word == "gap") {
+    const double seconds = durationSeconds(item, argument);
+    if (word == "wait") {
+      waitSeconds_ += seconds;
+    } else {
+      gapSeconds_ = seconds;
+    }
+    result.kind = Item::Kind::timing;
+    return;
+  }
+  if (word == "shot") {
+    if (argument.empty()) {
+      malformed("<shot> needs a file name");
+    }
+    result.kind = Item::Kind::shot;
+    result.shotPath = argument;
+    return;
+  }
+  try {
+    result.key = keyForName(item);
+    result.kind = Item::Kind::key;
+  } catch (const std::invalid_argument&) {
+    malformed("unknown key <" + std::string(item) + ">");
+  }
+}
+
+double KeyScriptReader::nextKeySeconds() const {
+  return (anyKey_ ? lastKeySeconds_ : 0.0) + gapSeconds_ + waitSeconds_;
+}
+
+// A screenshot waits for the key that follows it; with none, it is taken where a next key
+// would have come. The key is looked for once for a whole run of screenshots.
+double KeyScriptReader::momentOfShot() {
+  if (position_ >= keyAfterShots_) {
+    KeyScriptReader ahead = *this;
+    Item item = ahead.readItem();
+    while (item.kind == Item::Kind::shot || item.kind == Item::Kind::timing) {
+      item = ahead.readItem();
+    }
+    keyAfterShots_ = item.kind == Item::Kind::key ? ahead.position_ : script_.size() + 1;
+    keyFollowsShots_ = item.kind == Item::Kind::key;
+    keyAfterShotsSeconds_ = ahead.nextKeySeconds();
+  }
+  return keyFollowsShots_ ? keyAfterShotsSeconds_ : nextKeySeconds();
+}
+
+std::vector<ScriptEvent> parseKeyScript(std::string_view script, double gapSeconds) {
+  std::vector<ScriptEvent> events;
+  KeyScriptReader reader(script, gapSeconds);
+  while (std::optional<ScriptEvent> event = reader.next()) {
+    events.push_back(std::move(*event));
+  }
+  return events;
 }
 
 }  // namespace pixboard

@@ -1,9 +1,11 @@
 // Runs the real program headless with no keys and checks the screenshot of its start-up screen.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/host_options.hpp"
@@ -51,13 +53,23 @@ TEST(StartupScreen, HeadlessRunWithoutKeysShowsTheEditingScreen) {
   }
 }
 
+// Each is refused before the run begins: none may hang, however long it asks the clock to run
+// or however much it would have the host read.
 TEST(StartupScreen, BadOptionsAndUnreadableScriptsExitWithTheBadOptionStatus) {
   testing::SpriteFolder directory;
   directory.writeFile("bad.txt", "<Nonsense>");
-  EXPECT_EQ(runProgram("--frobnicate"), ExitStatus::badOption);
-  EXPECT_EQ(runProgram("--headless --keys missing.txt"), ExitStatus::badOption);
-  EXPECT_EQ(runProgram("--headless --keys bad.txt"), ExitStatus::badOption);
-  EXPECT_EQ(runProgram("--headless --screenshot no/such/folder/s.png"), ExitStatus::badOption);
+  directory.writeFile("long-wait.txt", "a<wait 9223372036854775807>b");
+  directory.writeFile("long-gap.txt", "<gap 3600001>ab");
+  std::filesystem::create_directory(directory.path() / "folder");
+  ASSERT_EQ(mkfifo((directory.path() / "fifo").c_str(), 0600), 0);
+  for (const char* arguments :
+       {"--frobnicate", "--headless --keys missing.txt", "--headless --keys bad.txt",
+        "--headless --keys long-wait.txt", "--headless --keys long-gap.txt",
+        "--headless --keys folder", "--headless --keys fifo", "--headless --keys /dev/zero",
+        "--headless --keys - < /dev/zero", "--headless --screenshot no/such/folder/s.png",
+        "--headless --wav no/such/folder/s.wav"}) {
+    EXPECT_EQ(runProgram(arguments), ExitStatus::badOption) << arguments;
+  }
 }
 
 // --help and --version answer on standard output and end; a bad option gets the usage on

@@ -77,6 +77,7 @@ TEST(ParseKeyScript, LaysKeysOutByGapAndWait) {
       {"a<wait 200><WAIT 300>b", {100, 700}},
       {"a<gap 0><wait 40>bc", {100, 140, 140}},
       {"<Up>  <Down>", {100, 200, 300, 400}},
+      {"a<wait 3600000>b<gap 3600000>c", {100, 3600200, 7200200}},
   };
   for (const Case& c : cases) {
     std::vector<long> milliseconds;
@@ -99,11 +100,21 @@ TEST(ParseKeyScript, TakesAShotAtTheMomentOfTheNextKeyBeforeIt) {
   // After the last key: where a next key would have come.
   EXPECT_EQ(events[3].screenshotPath, "Two Words.PNG");
   EXPECT_DOUBLE_EQ(events[3].atSeconds, 0.6);
+
+  // A run of shots waits for the key after it, whatever the waits and gaps between them.
+  const auto run = parseKeyScript("a<shot 1.png><wait 50><shot 2.png><gap 300><shot 3.png>b", 0.1);
+  ASSERT_EQ(run.size(), 5u);
+  for (std::size_t i = 1; i < 5; ++i) {
+    EXPECT_DOUBLE_EQ(run[i].atSeconds, 0.45) << i;
+  }
 }
 
 TEST(ParseKeyScript, RefusesMalformedScripts) {
   for (const char* script : {"<Enter", "a<>", "<Bogus>", "<wait>", "<wait -5>", "<wait 1.5>",
-                             "<gap x>", "<shot>", "<shot   >", "a\tb", "caf\xc3\xa9"}) {
+                             "<gap x>", "<shot>", "<shot   >", "a\tb", "caf\xc3\xa9",
+                             // Longer than an hour: a script must not hold the clock for days.
+                             "<wait 3600001>", "<gap 3600001>", "<wait 9223372036854775807>",
+                             "<gap 99999999999999999999>"}) {
     EXPECT_THROW(parseKeyScript(script, 0.1), std::invalid_argument) << script;
   }
 }

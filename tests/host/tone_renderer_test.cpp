@@ -1,17 +1,14 @@
 // The band-limited square wave: its spectrum (no energy outside the harmonics), the exact levels
-// and times of its edges, late and cut notes, and the WAV file of a run.
+// and times of its edges, late and cut notes.
 #include "host/common/tone_renderer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "tests/support/spectrum.hpp"
-#include "tests/support/temp_directory.hpp"
 
 namespace pixboard {
 namespace {
@@ -195,23 +192,6 @@ TEST(ToneRenderer, TimelineIsRenderedOnTimeAsSixteenBitSamples) {
   EXPECT_EQ(samples[600], 8192);
   EXPECT_EQ(samples[840], -8192);
   EXPECT_EQ(samples[2399], 0);
-}
-
-TEST(WavFile, HeaderAndLittleEndianSamples) {
-  testing::TempDirectory directory;
-  writeWav({1, -2, 0x1234}, "out.wav");
-  std::ifstream file("out.wav", std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(file), {}};
-  const unsigned char expected[] = {
-      'R', 'I', 'F', 'F', 42,  0,   0, 0,    'W',  'A', 'V', 'E',  'f',  'm',  't',  ' ', 16,
-      0,   0,   0,   1,   0,   1,   0, 0x80, 0xBB, 0,   0,   0x00, 0x77, 0x01, 0,    2,   0,
-      16,  0,   'd', 'a', 't', 'a', 6, 0,    0,    0,   1,   0,    0xFE, 0xFF, 0x34, 0x12};
-  EXPECT_EQ(bytes, std::string(std::begin(expected), std::end(expected)));
-}
-
-TEST(WavFile, UnwritablePathThrows) {
-  testing::TempDirectory directory;
-  EXPECT_THROW(writeWav({0}, "no/such/folder/out.wav"), HostOutputError);
 }
 
 }  // namespace

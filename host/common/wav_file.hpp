@@ -1,0 +1,36 @@
+// WAV files of the speaker: 16-bit mono samples at 48 kHz, written as they come.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pixboard {
+
+// A RIFF WAVE file open for appending samples; close() fills in the sizes in its header. A
+// recording longer than the format can hold (about 12 hours) keeps its beginning and fails at
+// close().
+class WavFile {
+ public:
+  // Throws HostOutputError when the file cannot be created.
+  explicit WavFile(const std::string& path);
+
+  void append(std::span<const std::int16_t> samples);
+  // Throws HostOutputError when anything could not be written.
+  void close();
+
+ private:
+  std::string path_;
+  std::ofstream file_;
+  std::uint32_t dataBytes_ = 0;
+  bool tooLong_ = false;
+  std::vector<char> bytes_;  // one block of samples, little-endian
+};
+
+// Writes 16-bit mono 48 kHz samples as a RIFF WAVE file. Throws HostOutputError when the file
+// cannot be written.
+void writeWav(const std::vector<std::int16_t>& samples, const std::string& path);
+
+}  // namespace pixboard
