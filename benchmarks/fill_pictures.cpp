@@ -1,6 +1,7 @@
-// Pictures for the fill benchmarks.
+// Pictures for the fill benchmarks, and the plain search they are checked and timed against.
 #include "benchmarks/fill_pictures.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <utility>
@@ -18,22 +19,27 @@ Pixels blank() {
   return Pixels{};
 }
 
-// The start-up screen of the editor, as the program draws it.
+// The start-up screen of the editor, as the program draws it, in two colours: the fill tells
+// only its own colour from the others, and OpenCV's fill needs one colour to flood.
 Pixels startupScreen() {
   setenv("PIXBOARD_ASSETS", PIXBOARD_ASSET_DIRECTORY, 0);
   testing::TempDirectory folder;
   folder.installSpriteFiles();
   testing::Session session("");
   session.run();
-  return session.services.screen.framebuffer().pixels;
+  Pixels pixels = session.services.screen.framebuffer().pixels;
+  for (auto& pixel : pixels) {
+    pixel = pixel == wall ? wall : 0;
+  }
+  return pixels;
 }
 
-// Walls every fourth column, open at the bottom and the top in turn: one path that winds
-// through the whole screen.
-Pixels serpentinePixels() {
+// A wall on every `period`-th column, open at the bottom and the top in turn: one path,
+// period - 1 pixels wide, that winds through the whole screen.
+Pixels serpentinePixels(int period) {
   Pixels pixels{};
-  for (int x = 3; x < screenWidth; x += 4) {
-    const int gap = (x / 4) % 2 == 0 ? screenHeight - 1 : 0;
+  for (int x = period - 1; x < screenWidth; x += period) {
+    const int gap = (x / period) % 2 == 0 ? screenHeight - 1 : 0;
     for (int y = 0; y < screenHeight; ++y) {
       pixels[y * screenWidth + x] = y == gap ? 0 : wall;
     }
@@ -99,22 +105,130 @@ Pixels specksPixels() {
   return pixels;
 }
 
+// Square rings of 1-pixel walls around the screen's centre, one pixel apart (walls at the odd
+// distances, counted in the larger of the two axes). With `openings`, each ring but the outermost
+// has a one-pixel gap, at its top and its bottom in turn, so that the fill winds half way round
+// every ring; without, every ring is closed.
+constexpr Point ringCentre{320, 175};
+constexpr int outermostRing = 173;
+
+Pixels ringPixels(bool openings) {
+  Pixels pixels{};
+  for (int y = 0; y < screenHeight; ++y) {
+    for (int x = 0; x < screenWidth; ++x) {
+      const int dx = x - ringCentre.x;
+      const int dy = y - ringCentre.y;
+      const int distance = std::max(std::abs(dx), std::abs(dy));
+      if (distance % 2 == 0 || distance > outermostRing) {
+        continue;
+      }
+      const int gapY = (distance / 2) % 2 == 0 ? -distance : distance;
+      const bool gap = openings && distance < outermostRing && dx == 0 && dy == gapY;
+      pixels[y * screenWidth + x] = gap ? 0 : wall;
+    }
+  }
+  return pixels;
+}
+
+// Squares of `size` pixels, wall and open in turn: squares meeting only at corners stay apart,
+// so the fill paints one square.
+Pixels checkerboardPixels(int size) {
+  Pixels pixels{};
+  for (int y = 0; y < screenHeight; ++y) {
+    for (int x = 0; x < screenWidth; ++x) {
+      pixels[y * screenWidth + x] = (x / size + y / size) % 2 == 0 ? wall : 0;
+    }
+  }
+  return pixels;
+}
+
 }  // namespace
 
-FillPicture blankScreen() {
-  return {blank(), {320, 175}};
+const std::vector<NamedPicture>& fillPictures() {
+  static const std::vector<NamedPicture> pictures = {
+      {"EmptyScreen",
+       [] {
+         return FillPicture{blank(), {320, 175}};
+       }},
+      {"StartUpScreenFromThePreview",
+       [] {
+         return FillPicture{startupScreen(), {531, 161}};
+       }},
+      {"RingsWithOpenings",
+       [] {
+         return FillPicture{ringPixels(true), ringCentre};
+       }},
+      // Between the closed rings 43 and 45 pixels out: a loop of 352 pixels.
+      {"ClosedRingsSeedOutside",
+       [] {
+         return FillPicture{ringPixels(false), {ringCentre.x + 44, ringCentre.y}};
+       }},
+      {"ThinSerpentine",
+       [] {
+         return FillPicture{serpentinePixels(2), {0, 0}};
+       }},
+      {"Serpentine3px",
+       [] {
+         return FillPicture{serpentinePixels(4), {0, 0}};
+       }},
+      {"Maze",
+       [] {
+         return FillPicture{mazePixels(), {1, 1}};
+       }},
+      {"Noise30Percent",
+       [] {
+         return FillPicture{specksPixels(), {320, 175}};
+       }},
+      {"Checkerboard1px",
+       [] {
+         return FillPicture{checkerboardPixels(1), {1, 0}};
+       }},
+      {"Checkerboard8px",
+       [] {
+         return FillPicture{checkerboardPixels(8), {8, 0}};
+       }},
+  };
+  return pictures;
 }
-FillPicture editorScreen() {
-  return {startupScreen(), {531, 161}};
+
+void plainSearchFill(std::uint8_t* pixels, Point seed, std::uint8_t colour,
+                     std::vector<std::int32_t>& stack) {
+  const std::int32_t start = seed.y * screenWidth + seed.x;
+  if (pixels[start] == colour) {
+    return;
+  }
+  pixels[start] = colour;
+  stack.assign(1, start);
+  const auto visit = [&](std::int32_t neighbour) {
+    if (pixels[neighbour] != colour) {
+      pixels[neighbour] = colour;
+      stack.push_back(neighbour);
+    }
+  };
+  while (!stack.empty()) {
+    const std::int32_t pixel = stack.back();
+    stack.pop_back();
+    const int x = pixel % screenWidth;
+    if (x > 0) {
+      visit(pixel - 1);
+    }
+    if (x < screenWidth - 1) {
+      visit(pixel + 1);
+    }
+    if (pixel >= screenWidth) {
+      visit(pixel - screenWidth);
+    }
+    if (pixel < screenWidth * (screenHeight - 1)) {
+      visit(pixel + screenWidth);
+    }
+  }
 }
-FillPicture serpentine() {
-  return {serpentinePixels(), {0, 0}};
-}
-FillPicture maze() {
-  return {mazePixels(), {1, 1}};
-}
-FillPicture specks() {
-  return {specksPixels(), {320, 175}};
+
+Pixels plainSearchResult(const FillPicture& picture) {
+  Pixels pixels = picture.pixels;
+  std::vector<std::int32_t> stack;
+  plainSearchFill(pixels.data(), picture.seed, fillColour, stack);
+  return pixels;
 }
 
 }  // namespace pixboard::benchmarks

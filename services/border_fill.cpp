@@ -1,166 +1,383 @@
-// Flood fill of the screen bounded by a border colour. It works on horizontal runs: one queue
+// Flood fill of the screen bounded by a border colour. It works on horizontal runs: one stack
 // entry per run still to be examined, and a row is looked at only within a neighbouring run's
-// columns, so that a fill of the whole screen takes well under a millisecond.
+// columns. The ends of runs are found eight pixels at a time, so that wide runs cost little
+// more than their painting and one-pixel runs cost no calls.
 #include "services/border_fill.hpp"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "services/error.hpp"
 
 namespace pixboard {
 namespace {
 
-// A run of row y, columns left .. left + length - 1, whose row y + direction is still to be
-// examined.
-struct PendingSpan {
-  std::int16_t left;
-  std::int16_t y;
-  std::int16_t length;
-  std::int8_t direction;  // -1 up, +1 down
+// A run of row y, columns left .. right, whose row y + direction is still to be examined.
+struct Span {
+  int left;
+  int right;
+  int y;
+  int direction;  // -1 up, +1 down
+};
+
+// A span as the stack keeps it: in one word, so that pushing it is one store and popping it one
+// load of the same size, which the processor can take straight from the store.
+class PendingSpan {
+ public:
+  PendingSpan() = default;
+  // `row` is rowFields(y, direction), which the runs of one row share.
+  PendingSpan(int left, int right, std::uint64_t row)
+      : bits_(row | column(left) | column(right) << 16) {}
+
+  static std::uint64_t rowFields(int y, int direction) {
+    return column(y) << 32 | static_cast<std::uint64_t>(direction > 0) << 48;
+  }
+  Span unpacked() const {
+    return {static_cast<int>(bits_ & 0xFFFF), static_cast<int>((bits_ >> 16) & 0xFFFF),
+            static_cast<int>((bits_ >> 32) & 0xFFFF), (bits_ >> 48) != 0 ? 1 : -1};
+  }
+
+ private:
+  static std::uint64_t column(int value) { return static_cast<std::uint16_t>(value); }
+
+  std::uint64_t bits_;  // left in the low 16 bits, then right, y, and 1 for down
 };
 
 // Runs in one row are separated by at least one border pixel, so a row holds at most 320 of
 // them. With the default border a painted pixel becomes border, so every run is painted and
-// queued once, with at most two look-back parts: three entries per possible run (plus the
-// seed's) is more than such a fill can ever hold, up to the whole screen.
+// pushed once, with at most two look-back parts: three entries per possible run (plus room for
+// the seed's) is more than such a fill can ever hold, up to the whole screen.
 constexpr int runsPerRow = (screenWidth + 1) / 2;
-constexpr std::size_t queueCapacity = 3 * runsPerRow * screenHeight + 1;
+constexpr std::size_t storeCapacity = 3 * runsPerRow * screenHeight + 3;
 
-// The first-in, first-out queue of runs, in a store of fixed capacity.
-class SpanQueue {
+// The runs still to be examined, last in first out. Small fills stay in the few entries kept
+// on the call's stack; larger ones move to the heap, growing up to the bounded store.
+class SpanStack {
  public:
-  void clear() {
-    head_ = 0;
-    count_ = 0;
-  }
-  bool empty() const { return count_ == 0; }
+  SpanStack() : base_(local_.data()), top_(base_), end_(base_ + local_.size()) {}
+  SpanStack(const SpanStack&) = delete;
+  SpanStack& operator=(const SpanStack&) = delete;
 
-  void push(int left, int right, int y, int direction) {
-    if (count_ == store_.size()) {
-      raiseError(ErrorNumber::outOfMemory);
+  bool empty() const { return top_ == base_; }
+  // Makes room for the three entries one run can add, so that the pushes need no check.
+  void reserveForRun() {
+    if (end_ - top_ < 3) {
+      grow();
     }
-    store_[(head_ + count_) % store_.size()] = {
-        static_cast<std::int16_t>(left), static_cast<std::int16_t>(y),
-        static_cast<std::int16_t>(right - left + 1), static_cast<std::int8_t>(direction)};
-    ++count_;
   }
-
-  PendingSpan pop() {
-    const PendingSpan span = store_[head_];
-    head_ = (head_ + 1) % store_.size();
-    --count_;
-    return span;
+  void push(PendingSpan span) { *top_++ = span; }
+  // Writes the entry whether or not it is kept, so that an unpredictable test costs no branch.
+  void pushIf(bool keep, PendingSpan span) {
+    *top_ = span;
+    top_ += keep ? 1 : 0;
   }
+  PendingSpan pop() { return *--top_; }
 
  private:
-  std::array<PendingSpan, queueCapacity> store_;
-  std::size_t head_ = 0;
-  std::size_t count_ = 0;
+  void grow() {
+    const auto size = static_cast<std::size_t>(top_ - base_);
+    const auto capacity = static_cast<std::size_t>(end_ - base_);
+    if (capacity == storeCapacity) {
+      raiseError(ErrorNumber::outOfMemory);
+    }
+    const std::size_t larger = std::min(capacity * 8, storeCapacity);
+    auto store = std::make_unique_for_overwrite<PendingSpan[]>(larger);
+    std::copy(base_, top_, store.get());
+    heap_ = std::move(store);
+    base_ = heap_.get();
+    top_ = base_ + size;
+    end_ = base_ + larger;
+  }
+
+  std::array<PendingSpan, 256> local_;
+  std::unique_ptr<PendingSpan[]> heap_;
+  PendingSpan* base_;
+  PendingSpan* top_;
+  PendingSpan* end_;
 };
 
+// Eight pixels are read as one word, the leftmost in its lowest byte.
+static_assert(std::endian::native == std::endian::little);
+
+constexpr std::uint64_t everyByte = 0x0101010101010101u;
+constexpr std::uint64_t lowBits = 0x7F7F7F7F7F7F7F7Fu;
+constexpr std::uint64_t highBits = 0x8080808080808080u;
+
+std::uint64_t loadWord(const std::uint8_t* pixels) {
+  std::uint64_t word;
+  std::memcpy(&word, pixels, sizeof word);
+  return word;
+}
+
+// The top bit of each byte of `word` that is not zero, and nothing else (exact, unlike the
+// quicker test for "some byte is zero").
+std::uint64_t nonZeroBytes(std::uint64_t word) {
+  return (((word & lowBits) + lowBits) | word) & highBits;
+}
+std::uint64_t zeroBytes(std::uint64_t word) {
+  return nonZeroBytes(word) ^ highBits;
+}
+
+template <typename Word>
+void storeCopies(std::uint8_t* pixels, std::uint8_t colour) {
+  const auto word = static_cast<Word>(colour * everyByte);
+  std::memcpy(pixels, &word, sizeof word);
+}
+
+// Sets exactly pixels[0 .. length - 1]: two overlapping stores of the largest size that fits,
+// instead of a call.
+void paintPixels(std::uint8_t* pixels, int length, std::uint8_t colour) {
+  if (length < 4) {
+    if (length < 2) {
+      pixels[0] = colour;
+    } else {
+      storeCopies<std::uint16_t>(pixels, colour);
+      storeCopies<std::uint16_t>(pixels + length - 2, colour);
+    }
+  } else if (length < 8) {
+    storeCopies<std::uint32_t>(pixels, colour);
+    storeCopies<std::uint32_t>(pixels + length - 4, colour);
+  } else if (length < 16) {
+    storeCopies<std::uint64_t>(pixels, colour);
+    storeCopies<std::uint64_t>(pixels + length - 8, colour);
+  } else {
+    std::memset(pixels, colour, static_cast<std::size_t>(length));
+  }
+}
+
+// With the default border, painting makes a pixel border, which keeps the fill from coming
+// back. With another border colour a run already all of the paint colour is passed over
+// instead (neither painted nor pushed), which is what stops the fill there.
+//
+// Each search for a run's end looks at the next pixel alone first. That is the usual answer in
+// pictures of thin walls, and a branch the processor predicts lets it start on the next row at
+// once, where a word search would make each row wait for the last one's loads.
+template <bool borderIsPaint>
 class Filler {
  public:
-  Filler(Screen& screen, SpanQueue& queue, std::uint8_t paint, std::uint8_t border)
+  Filler(Screen& screen, std::uint8_t paint, std::uint8_t border)
       : pixels_(screen.framebuffer().pixels.data()),
-        queue_(queue),
         paint_(paint),
-        border_(border) {}
+        border_(border),
+        borderWord_(border * everyByte) {}
 
   void fill(Point seed) {
     std::uint8_t* line = row(seed.y);
+    const int left = runStart(line, seed.x);
     const int right = runEnd(line, seed.x);
-    int left = seed.x;
-    while (left > 0 && line[left - 1] != border_) {
-      --left;
-    }
-    std::memset(line + left, paint_, static_cast<std::size_t>(right - left + 1));
-    queue_.push(left, right, seed.y, +1);
-    examine(left, right, seed.y, -1);
-    while (!queue_.empty()) {
-      const PendingSpan span = queue_.pop();
-      examine(span.left, span.left + span.length - 1, span.y, span.direction);
+    paintPixels(line + left, right - left + 1, paint_);
+    stack_.push({left, right, PendingSpan::rowFields(seed.y, +1)});
+    Span span{left, right, seed.y, -1};
+    for (;;) {
+      if (!examine(span)) {
+        if (stack_.empty()) {
+          return;
+        }
+        span = stack_.pop().unpacked();
+      }
     }
   }
 
  private:
   std::uint8_t* row(int y) const { return pixels_ + y * screenWidth; }
 
-  // The last column of the run that holds column x: just before the next border pixel, or the
-  // screen's right edge. Short runs are walked; long ones are searched by memchr, many pixels
-  // at a time.
-  int runEnd(const std::uint8_t* line, int x) const {
-    constexpr int walked = 16;
-    const int walkEnd = std::min(x + walked, screenWidth);
-    for (int column = x; column < walkEnd; ++column) {
-      if (line[column] == border_) {
-        return column - 1;
+  // The first column of [x, limit) not of the border colour, or limit.
+  int skipBorder(const std::uint8_t* line, int x, int limit) const {
+    if (x >= limit || line[x] != border_) {
+      return std::min(x, limit);
+    }
+    for (++x; x < limit; x += 8) {
+      if (x + 8 > screenWidth) {
+        while (x < limit && line[x] == border_) {
+          ++x;
+        }
+        return std::min(x, limit);
+      }
+      const std::uint64_t others = nonZeroBytes(loadWord(line + x) ^ borderWord_);
+      if (others != 0) {
+        return std::min(x + std::countr_zero(others) / 8, limit);
       }
     }
-    if (walkEnd == screenWidth) {
-      return screenWidth - 1;
+    return limit;
+  }
+
+  // The last column of the run that holds column x: just before the next border pixel, or the
+  // screen's right edge. Past two words the rest of the row is searched by memchr.
+  int runEnd(const std::uint8_t* line, int x) const {
+    int column = x + 1;
+    if (column == screenWidth || line[column] == border_) {
+      return x;
+    }
+    for (int word = 0; word < 2; ++word, column += 8) {
+      if (column + 8 > screenWidth) {
+        while (column < screenWidth && line[column] != border_) {
+          ++column;
+        }
+        return column - 1;
+      }
+      const std::uint64_t borders = zeroBytes(loadWord(line + column) ^ borderWord_);
+      if (borders != 0) {
+        return column + std::countr_zero(borders) / 8 - 1;
+      }
     }
     const void* found =
-        std::memchr(line + walkEnd, border_, static_cast<std::size_t>(screenWidth - walkEnd));
+        std::memchr(line + column, border_, static_cast<std::size_t>(screenWidth - column));
     return found == nullptr ? screenWidth - 1
                             : static_cast<int>(static_cast<const std::uint8_t*>(found) - line) - 1;
   }
 
-  // Finds, paints and queues the runs of row y + direction that touch columns left .. right.
-  void examine(int parentLeft, int parentRight, int y, int direction) {
-    const int nextY = y + direction;
-    if (nextY < 0 || nextY >= screenHeight) {
+  // The first column of the run that holds column x: just after the border pixel before it, or
+  // the screen's left edge.
+  int runStart(const std::uint8_t* line, int x) const {
+    int column = x;
+    if (column == 0 || line[column - 1] == border_) {
+      return column;
+    }
+    for (; column >= 8; column -= 8) {
+      const std::uint64_t borders = zeroBytes(loadWord(line + column - 8) ^ borderWord_);
+      if (borders != 0) {
+        return column - 8 + (63 - std::countl_zero(borders)) / 8 + 1;
+      }
+    }
+    while (column > 0 && line[column - 1] != border_) {
+      --column;
+    }
+    return column;
+  }
+
+  // Follows a corridor: while the run of the next row covers exactly the parent's columns, it
+  // is the only run found there, with nothing to look back at, so it is painted and the walk
+  // goes on without a stack entry. Done for parents up to a word wide, the pixels read and
+  // painted as one word. Returns the first row that is not such a run (perhaps off the screen).
+  int followCorridor(int left, int right, int y, int direction) {
+    const int length = right - left + 1;
+    if (length > 8 || left + 8 > screenWidth) {
+      return y;
+    }
+    const std::uint64_t inside = ~std::uint64_t{0} >> (64 - 8 * length);
+    const std::uint64_t paintInside = paint_ * everyByte & inside;
+    const int step = direction * screenWidth;
+    for (std::uint8_t* line = row(y) + left; y >= 0 && y < screenHeight; y += direction) {
+      const std::uint64_t word = loadWord(line);
+      const bool open = (zeroBytes(word ^ borderWord_) & inside) == 0;
+      const bool closedLeft = left == 0 || line[-1] == border_;
+      const bool closedRight = right == screenWidth - 1 || line[length] == border_;
+      if (!(open && closedLeft && closedRight) ||
+          (!borderIsPaint && allPaint(line - left, left, right))) {
+        break;
+      }
+      const std::uint64_t painted = (word & ~inside) | paintInside;
+      std::memcpy(line, &painted, sizeof painted);
+      line += step;
+    }
+    return y;
+  }
+
+  bool allPaint(const std::uint8_t* line, int left, int right) const {
+    return std::all_of(line + left, line + right + 1,
+                       [this](std::uint8_t colour) { return colour == paint_; });
+  }
+
+  // Finds, paints and pushes the runs of row y + direction that touch the span's columns. The
+  // first run found replaces `span`, to be examined next without going through the stack;
+  // returns false when there was none.
+  bool examine(Span& span) {
+    const int y = followCorridor(span.left, span.right, span.y + span.direction, span.direction);
+    if (y < 0 || y >= screenHeight) {
+      return false;
+    }
+    Found found{span, y};
+    if (span.right - span.left < 8 && span.left >= 8 && span.left + 16 <= screenWidth) {
+      examineNarrow(found);
+    } else {
+      examineWide(found);
+    }
+    return found.any;
+  }
+
+  // The runs found in one row under (or over) the parent span.
+  struct Found {
+    Span& span;  // the parent, replaced by the first run found
+    int y;
+    bool any = false;
+  };
+
+  // Paints the run, pushes what is left to examine of it, and keeps the first run of a row to
+  // be examined next.
+  void addRun(Found& found, int left, int right) {
+    std::uint8_t* line = row(found.y);
+    if (!borderIsPaint && allPaint(line, left, right)) {
       return;
     }
-    std::uint8_t* line = row(nextY);
-    int x = parentLeft;
+    paintPixels(line + left, right - left + 1, paint_);
+    const Span& parent = found.span;
+    const std::uint64_t back = PendingSpan::rowFields(found.y, -parent.direction);
+    // A part sticking out by one pixel lies beside the border pixel that ends the parent run;
+    // only a part sticking out further can touch pixels of the parent's row it never covered.
+    stack_.reserveForRun();
+    stack_.pushIf(left <= parent.left - 2, {left, parent.left - 2, back});
+    stack_.pushIf(right >= parent.right + 2, {parent.right + 2, right, back});
+    if (found.any) {
+      stack_.push({left, right, PendingSpan::rowFields(found.y, parent.direction)});
+    } else {
+      found.span = {left, right, found.y, parent.direction};
+      found.any = true;
+    }
+  }
+
+  // Walks the parent's columns, skipping border pixels and following each run to its ends.
+  void examineWide(Found& found) {
+    const std::uint8_t* line = row(found.y);
+    const int parentLeft = found.span.left;
+    const int parentRight = found.span.right;
+    int x = skipBorder(line, parentLeft, parentRight + 1);
     while (x <= parentRight) {
-      while (x <= parentRight && line[x] == border_) {
-        ++x;
-      }
-      if (x > parentRight) {
-        return;
-      }
       // Only the first run can reach left of where it was found; later ones start right after
-      // a border pixel, so the walk to the left stops at once.
-      int left = x;
-      while (left > 0 && line[left - 1] != border_) {
-        --left;
-      }
+      // a border pixel.
+      const int left = x == parentLeft ? runStart(line, x) : x;
       const int right = runEnd(line, x);
-      x = right + 1;
-      if (border_ != paint_ && std::all_of(line + left, line + right + 1,
-                                           [this](std::uint8_t c) { return c == paint_; })) {
-        continue;
-      }
-      std::memset(line + left, paint_, static_cast<std::size_t>(right - left + 1));
-      queue_.push(left, right, nextY, direction);
-      // A part sticking out by one pixel lies beside the border pixel that ends the parent run;
-      // only a part sticking out further can touch pixels of row y the parent never covered.
-      if (left <= parentLeft - 2) {
-        queue_.push(left, parentLeft - 2, nextY, -direction);
-      }
-      if (right >= parentRight + 2) {
-        queue_.push(parentRight + 2, right, nextY, -direction);
-      }
+      x = skipBorder(line, right + 2, parentRight + 1);
+      addRun(found, left, right);
+    }
+  }
+
+  // A parent up to a word wide, away from the screen's edges: one word of the row, a bit for
+  // each pixel not of the border colour, gives every run under it with few branches. Only a
+  // run that leaves the word needs the words either side.
+  void examineNarrow(Found& found) {
+    const std::uint8_t* line = row(found.y);
+    const int parentLeft = found.span.left;
+    const int width = found.span.right - parentLeft + 1;
+    const std::uint64_t open = nonZeroBytes(loadWord(line + parentLeft) ^ borderWord_);
+    std::uint64_t starts = open & ~(open << 8) & (~std::uint64_t{0} >> (64 - 8 * width));
+    if (starts == 0) {
+      return;
+    }
+    const std::uint64_t ends = open & ~(open >> 8);
+    const std::uint64_t before = zeroBytes(loadWord(line + parentLeft - 8) ^ borderWord_);
+    const int leftEnd = before == 0 ? runStart(line, parentLeft - 8)
+                                    : parentLeft - 7 + (63 - std::countl_zero(before)) / 8;
+    const std::uint64_t after = zeroBytes(loadWord(line + parentLeft + 8) ^ borderWord_);
+    const int rightEnd =
+        after == 0 ? runEnd(line, parentLeft + 15) : parentLeft + 7 + std::countr_zero(after) / 8;
+    for (; starts != 0; starts &= starts - 1) {
+      const int first = std::countr_zero(starts) / 8;
+      const int last = std::countr_zero(ends & (~std::uint64_t{0} << (8 * first))) / 8;
+      addRun(found, first == 0 ? leftEnd : parentLeft + first,
+             last == 7 ? rightEnd : parentLeft + last);
     }
   }
 
   std::uint8_t* pixels_;
-  SpanQueue& queue_;
   std::uint8_t paint_;
   std::uint8_t border_;
+  std::uint64_t borderWord_;
+  SpanStack stack_;
 };
-
-// The queue's store is large, so it lives outside the stack, made once; the program has one
-// thread. A fill that stopped with error 7 may have left entries behind.
-SpanQueue& emptySpanQueue() {
-  static SpanQueue queue;
-  queue.clear();
-  return queue;
-}
 
 }  // namespace
 
@@ -174,7 +391,11 @@ void borderFill(Screen& screen, Point seed, int paintColour, int borderColour) {
   if (screen.pixelAt(seed.x, seed.y) == border) {
     return;
   }
-  Filler(screen, emptySpanQueue(), paint, border).fill(seed);
+  if (border == paint) {
+    Filler<true>(screen, paint, border).fill(seed);
+  } else {
+    Filler<false>(screen, paint, border).fill(seed);
+  }
   screen.touch();
 }
 

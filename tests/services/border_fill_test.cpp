@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -155,46 +157,134 @@ TEST_F(BorderFillTest, TheMostRunsAScreenCanHoldNeverExhaustTheQueue) {
   }
 }
 
-// The plain flood: every pixel reached by steps left, right, up and down through non-border
-// pixels takes the paint colour.
-void referenceFill(std::vector<std::uint8_t>& pixels, Point seed, std::uint8_t paint) {
-  if (pixels[seed.y * screenWidth + seed.x] == paint) {
+// The plain flood: every pixel reached by steps left, right, up and down through pixels not of
+// the border colour takes the paint colour. With another border colour, a run (a row's stretch
+// between border pixels) that is all of the paint colour already stops the fill, unless it
+// holds the seed.
+void referenceFill(std::vector<std::uint8_t>& pixels, Point seed, std::uint8_t paint,
+                   std::uint8_t border) {
+  const auto at = [](Point p) { return static_cast<std::size_t>(p.y * screenWidth + p.x); };
+  const std::vector<std::uint8_t> before = pixels;
+  const auto runStart = [&](Point p) {
+    while (p.x > 0 && before[at({p.x - 1, p.y})] != border) {
+      --p.x;
+    }
+    return p;
+  };
+  const Point seedRun = runStart(seed);
+  const auto passable = [&](Point p) {
+    if (before[at(p)] == border) {
+      return false;
+    }
+    const Point start = runStart(p);
+    if (border == paint || (start.x == seedRun.x && start.y == seedRun.y)) {
+      return true;
+    }
+    for (int x = start.x; x < screenWidth && before[at({x, p.y})] != border; ++x) {
+      if (before[at({x, p.y})] != paint) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (before[at(seed)] == border) {
     return;
   }
+  std::vector<bool> reached(pixels.size(), false);
   std::vector<Point> stack{seed};
-  pixels[seed.y * screenWidth + seed.x] = paint;
+  reached[at(seed)] = true;
   while (!stack.empty()) {
     const Point p = stack.back();
     stack.pop_back();
+    pixels[at(p)] = paint;
     for (Point n :
          {Point{p.x - 1, p.y}, Point{p.x + 1, p.y}, Point{p.x, p.y - 1}, Point{p.x, p.y + 1}}) {
-      if (Screen::onScreen(n.x, n.y) && pixels[n.y * screenWidth + n.x] != paint) {
-        pixels[n.y * screenWidth + n.x] = paint;
+      if (Screen::onScreen(n.x, n.y) && !reached[at(n)] && passable(n)) {
+        reached[at(n)] = true;
         stack.push_back(n);
       }
     }
   }
 }
 
-TEST_F(BorderFillTest, RandomPicturesFillLikeThePlainFlood) {
+class BorderFillComparisonTest : public BorderFillTest {
+ protected:
+  void expectLikeThePlainFlood(Point seed, int paint, int border) {
+    const auto& pixels = screen_.framebuffer().pixels;
+    std::vector<std::uint8_t> expected(pixels.begin(), pixels.end());
+    referenceFill(expected, seed, static_cast<std::uint8_t>(paint),
+                  static_cast<std::uint8_t>(border == defaultBorder ? paint : border));
+    borderFill(screen_, seed, paint, border);
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), pixels.begin()));
+  }
+};
+
+TEST_F(BorderFillComparisonTest, RandomPicturesFillLikeThePlainFlood) {
   std::mt19937 random(2024);
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < 16; ++round) {
     SCOPED_TRACE(round);
-    // Denser borders in later rounds: from wide open areas to a maze of small pockets.
-    const unsigned borderPercent = 20 + 3 * static_cast<unsigned>(round);
+    // Denser borders in later rounds: from wide open areas to a maze of small pockets. Every
+    // other round uses a border colour of its own, with pixels of the paint colour about.
+    const unsigned borderPercent = 20 + 2 * static_cast<unsigned>(round);
+    const int border = round % 2 == 0 ? defaultBorder : 5;
     for (int y = 0; y < screenHeight; ++y) {
       for (int x = 0; x < screenWidth; ++x) {
-        const bool border = random() % 100 < borderPercent;
-        screen_.writePixel(x, y, border ? 4 : static_cast<int>(random() % 4));
+        const bool isBorder = random() % 100 < borderPercent;
+        screen_.writePixel(
+            x, y, isBorder ? (border == defaultBorder ? 4 : 5) : static_cast<int>(random() % 5));
       }
     }
     const Point seed{static_cast<int>(random() % screenWidth),
                      static_cast<int>(random() % screenHeight)};
-    std::vector<std::uint8_t> expected(screen_.framebuffer().pixels.begin(),
-                                       screen_.framebuffer().pixels.end());
-    referenceFill(expected, seed, 4);
-    borderFill(screen_, seed, 4);
-    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), screen_.framebuffer().pixels.begin()));
+    expectLikeThePlainFlood(seed, 4, border);
+  }
+}
+
+// Pictures of thin walls in the fill colour 4, where runs are one pixel wide, wide ones lie
+// beside narrow ones, and runs reach the screen's edges.
+struct WallPicture {
+  const char* name;
+  bool (*isWall)(int x, int y);
+  Point seed;
+};
+
+int ringDistance(int x, int y) {
+  return std::max(std::abs(x - 320), std::abs(y - 175));
+}
+
+const WallPicture wallPictures[] = {
+    {"RingsWithOpenings",
+     [](int x, int y) {
+       const int d = ringDistance(x, y);
+       const bool gap = x == 320 && y == ((d / 2) % 2 == 0 ? 175 - d : 175 + d);
+       return d % 2 == 1 && d < 175 && !gap;
+     },
+     {320, 175}},
+    {"ClosedRingsSeedOutside",
+     [](int x, int y) { return ringDistance(x, y) % 2 == 1 && ringDistance(x, y) < 175; },
+     {364, 175}},
+    {"ThinSerpentine",
+     [](int x, int y) { return x % 2 == 1 && y != ((x / 2) % 2 == 0 ? 349 : 0); },
+     {0, 0}},
+    {"Checkerboard1px", [](int x, int y) { return (x + y) % 2 == 0; }, {1, 0}},
+    {"Checkerboard8px", [](int x, int y) { return (x / 8 + y / 8) % 2 == 0; }, {8, 0}},
+    // Combs: teeth one to nine pixels wide, hanging from a bar, so that narrow runs meet wide
+    // ones that leave their word on either side.
+    {"Combs", [](int x, int y) { return y % 12 != 0 && x % (y % 12 + 2) == 0; }, {639, 0}},
+    {"StaircaseToTheRightEdge",
+     [](int x, int y) { return x == (y * 7) % 640 && y % 3 != 0; },
+     {639, 349}},
+};
+
+TEST_F(BorderFillComparisonTest, WallPicturesFillLikeThePlainFlood) {
+  for (const WallPicture& picture : wallPictures) {
+    SCOPED_TRACE(picture.name);
+    for (int y = 0; y < screenHeight; ++y) {
+      for (int x = 0; x < screenWidth; ++x) {
+        screen_.writePixel(x, y, picture.isWall(x, y) ? 4 : 0);
+      }
+    }
+    expectLikeThePlainFlood(picture.seed, 4, defaultBorder);
   }
 }
 
