@@ -1,11 +1,13 @@
-// Channel 1: opening in the three modes, the 512-byte buffers, the integer text of image files,
-// and the write-beside-then-replace that keeps the old file whole when a save fails.
+// Channel 1: opening in the three modes, the buffers, the integer text of image files, and the
+// write-beside-then-replace that keeps the old file whole when a save fails.
 #include "services/file_channel.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <limits>
 #include <utility>
@@ -15,15 +17,6 @@ namespace {
 
 constexpr char endOfFileMark = 26;  // Ctrl-Z ends a file's text wherever it stands
 constexpr int noByte = -1;
-
-// An output file's text is gathered under this name in the target's folder until it is
-// complete; the leading dot keeps it out of the listing.
-constexpr std::string_view writeNamePrefix = ".PIXBOARD-";
-
-// The read-only attribute of the program's files is the owner's write permission.
-bool isReadOnly(const struct stat& status) {
-  return (status.st_mode & S_IWUSR) == 0;
-}
 
 mode_t defaultFileMode() {
   const mode_t mask = ::umask(0);
@@ -40,56 +33,106 @@ bool isDigit(char character) {
   return character >= '0' && character <= '9';
 }
 
+bool isAccessRefusal(int hostError) {
+  return hostError == EACCES || hostError == EPERM || hostError == EROFS;
+}
+
+// The bytes that end an item: space, comma, carriage return, and the end-of-file mark.
+constexpr std::array<bool, 256> itemEnds = [] {
+  std::array<bool, 256> ends{};
+  for (const char end : {' ', ',', '\r', endOfFileMark}) {
+    ends[static_cast<unsigned char>(end)] = true;
+  }
+  return ends;
+}();
+
+bool endsItem(char byte) {
+  return itemEnds[static_cast<unsigned char>(byte)];
+}
+
 // An integer in the channel's text: sign character (space or "-"), digits, one space.
 std::string integerText(std::int16_t value) {
   const int whole = value;
   return (whole < 0 ? "-" : " ") + std::to_string(whole < 0 ? -whole : whole) + " ";
 }
 
-// The value of one item: leading spaces, tabs and line feeds skipped, an optional sign, digits
-// with an optional fraction (rounded to the nearest whole number, halves to even); whatever
-// follows is ignored, and an item without digits is 0.
-std::int16_t itemValue(std::string_view item) {
-  std::size_t at = item.find_first_not_of(" \t\n");
-  if (at == std::string_view::npos) {
-    return 0;
-  }
-  bool negative = false;
-  if (item[at] == '+' || item[at] == '-') {
-    negative = item[at] == '-';
-    ++at;
-  }
-  // Beyond this the value overflows whatever the fraction, so the digits need not be kept.
-  constexpr long long bound = 100000;
-  long long whole = 0;
-  for (; at < item.size() && isDigit(item[at]); ++at) {
-    whole = std::min(bound, whole * 10 + (item[at] - '0'));
-  }
-  if (at < item.size() && item[at] == '.') {
-    ++at;
-    const std::size_t fractionStart = at;
-    while (at < item.size() && isDigit(item[at])) {
-      ++at;
+// The value of one item, taken a piece at a time so that an item of any length costs no memory:
+// leading spaces, tabs and line feeds skipped, an optional sign, digits with an optional
+// fraction (rounded to the nearest whole number, halves to even); whatever follows is ignored,
+// and an item without digits is 0.
+class ItemValue {
+ public:
+  void add(std::string_view piece) {
+    for (const char character : piece) {
+      if (stage_ == Stage::rest) {
+        return;
+      }
+      take(character);
     }
-    const std::string_view fraction = item.substr(fractionStart, at - fractionStart);
-    if (!fraction.empty()) {
+  }
+
+  std::int16_t value() const {
+    long long whole = whole_;
+    if (firstFractionDigit_ >= 0) {
       const bool moreThanHalf =
-          fraction[0] > '5' ||
-          (fraction[0] == '5' && fraction.find_first_not_of('0', 1) != std::string_view::npos);
-      const bool exactlyHalf =
-          fraction[0] == '5' && fraction.find_first_not_of('0', 1) == std::string_view::npos;
+          firstFractionDigit_ > 5 || (firstFractionDigit_ == 5 && laterFractionDigits_);
+      const bool exactlyHalf = firstFractionDigit_ == 5 && !laterFractionDigits_;
       if (moreThanHalf || (exactlyHalf && whole % 2 == 1)) {
         whole = std::min(bound, whole + 1);
       }
     }
+    const long long value = negative_ ? -whole : whole;
+    if (value < std::numeric_limits<std::int16_t>::min() ||
+        value > std::numeric_limits<std::int16_t>::max()) {
+      raiseError(ErrorNumber::overflow);
+    }
+    return static_cast<std::int16_t>(value);
   }
-  const long long value = negative ? -whole : whole;
-  if (value < std::numeric_limits<std::int16_t>::min() ||
-      value > std::numeric_limits<std::int16_t>::max()) {
-    raiseError(ErrorNumber::overflow);
+
+ private:
+  enum class Stage { leading, whole, fraction, rest };
+  // Beyond this the value overflows whatever the fraction, so further digits need not count.
+  static constexpr long long bound = 100000;
+
+  void take(char character) {
+    switch (stage_) {
+      case Stage::leading:
+        if (character == ' ' || character == '\t' || character == '\n') {
+          return;
+        }
+        stage_ = Stage::whole;
+        if (character == '+' || character == '-') {
+          negative_ = character == '-';
+          return;
+        }
+        [[fallthrough]];
+      case Stage::whole:
+        if (isDigit(character)) {
+          whole_ = std::min(bound, whole_ * 10 + (character - '0'));
+        } else {
+          stage_ = character == '.' ? Stage::fraction : Stage::rest;
+        }
+        return;
+      case Stage::fraction:
+        if (!isDigit(character)) {
+          stage_ = Stage::rest;
+        } else if (firstFractionDigit_ < 0) {
+          firstFractionDigit_ = character - '0';
+        } else if (character != '0') {
+          laterFractionDigits_ = true;
+        }
+        return;
+      case Stage::rest:
+        return;
+    }
   }
-  return static_cast<std::int16_t>(value);
-}
+
+  Stage stage_ = Stage::leading;
+  bool negative_ = false;
+  long long whole_ = 0;
+  int firstFractionDigit_ = -1;       // none yet
+  bool laterFractionDigits_ = false;  // a digit other than 0 after the first
+};
 
 }  // namespace
 
@@ -105,7 +148,7 @@ void FileChannel::openFile(std::string_view name, FileMode mode) {
   if (isOpen()) {
     raiseError(ErrorNumber::fileAlreadyOpen);
   }
-  open(normalizeFileName(name, currentHostDirectory(), Wildcards::refused), mode);
+  open(normalizeFileName(name, drive_, Wildcards::refused), mode);
 }
 
 void FileChannel::openHostFile(std::string_view hostPath, FileMode mode) {
@@ -116,95 +159,125 @@ void FileChannel::openHostFile(std::string_view hostPath, FileMode mode) {
 }
 
 void FileChannel::open(NormalizedName name, FileMode mode) {
+  probedMissing_.reset();
   name_ = std::move(name);
   if (name_.name.empty()) {
     // The name ends at a folder: there is no file to open.
     raiseError(ErrorNumber::pathFileAccessError);
   }
   const std::string path = name_.hostPath();
-  int descriptor = -1;
-  std::string writePath;
-
-  if (mode == FileMode::input) {
-    descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-      raiseHostError(errno, ErrorNumber::fileNotFound);
-    }
-  } else if (mode == FileMode::readWrite) {
-    // Read and write; if the file refuses that, write only; then read only.
-    const bool existed = ::access(path.c_str(), F_OK) == 0;
-    descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    const int refusal = errno;
-    if (descriptor < 0 && (refusal == EACCES || refusal == EPERM || refusal == EROFS)) {
-      descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-      if (descriptor < 0) {
-        descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      }
-    }
-    if (descriptor < 0) {
-      raiseHostError(refusal, ErrorNumber::pathFileAccessError);
-    }
-    probeCreatedPath_ = existed ? "" : path;
-  } else {
-    // The old file must be one the program may replace; the new text goes beside it.
-    struct stat status {};
-    mode_t fileMode = defaultFileMode();
-    if (::stat(path.c_str(), &status) == 0) {
-      if (S_ISDIR(status.st_mode) || isReadOnly(status)) {
-        raiseError(ErrorNumber::pathFileAccessError);
-      }
-      fileMode = status.st_mode & 07777;
-    } else if (errno != ENOENT) {
-      raiseHostError(errno, ErrorNumber::pathFileAccessError);
-    }
-    const std::string folder = name_.hostDirectory();
-    writePath = (folder == "/" ? "" : folder) + "/" + std::string(writeNamePrefix) + "XXXXXX";
-    descriptor = ::mkostemp(writePath.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-      raiseHostError(errno, ErrorNumber::tooManyFiles);
-    }
-    if (::fchmod(descriptor, fileMode) != 0) {
-      const int failure = errno;
-      ::close(descriptor);
-      ::unlink(writePath.c_str());
-      raiseHostError(failure, ErrorNumber::pathFileAccessError);
-    }
+  switch (mode) {
+    case FileMode::input:
+      openForInput(path);
+      break;
+    case FileMode::readWrite:
+      openForProbe(path);
+      break;
+    case FileMode::output:
+      openForOutput(path);
+      break;
   }
-
-  struct stat opened {};
-  if (::fstat(descriptor, &opened) != 0 || S_ISDIR(opened.st_mode)) {
-    ::close(descriptor);
-    raiseError(ErrorNumber::pathFileAccessError);
-  }
-  if (mode != FileMode::readWrite && path != probeCreatedPath_) {
-    probeCreatedPath_.clear();
-  }
-  descriptor_ = descriptor;
+  open_ = true;
   mode_ = mode;
   path_ = path;
-  writePath_ = writePath;
-  buffer_.clear();
-  bufferPosition_ = 0;
+  outputText_.clear();
+  inputPosition_ = 0;
+  inputEnd_ = 0;
   endOfFile_ = false;
 }
 
-void FileChannel::release() {
-  ::close(descriptor_);
-  if (!writePath_.empty()) {
-    ::unlink(writePath_.c_str());
-    // A save that failed leaves no file where there was none: the empty file that the probe
-    // made for it goes too.
-    struct stat status {};
-    if (path_ == probeCreatedPath_ && ::stat(path_.c_str(), &status) == 0 && status.st_size == 0) {
-      ::unlink(path_.c_str());
-    }
-    probeCreatedPath_.clear();
+void FileChannel::openForInput(const std::string& path) {
+  bool regular = false;
+  if (const int failure = openRegularFile(path, O_RDONLY, descriptor_, regular); failure != 0) {
+    raiseHostError(failure, ErrorNumber::fileNotFound);
   }
+  // A FIFO, a device or a folder is nothing the program can read: it counts as missing.
+  if (!regular) {
+    raiseError(ErrorNumber::fileNotFound);
+  }
+}
+
+// Read and write; if the file refuses that, write only; then read only. Nothing is created.
+void FileChannel::openForProbe(const std::string& path) {
+  bool regular = false;
+  int failure = openRegularFile(path, O_RDWR, descriptor_, regular);
+  const int refusal = failure;
+  for (const int access : {O_WRONLY, O_RDONLY}) {
+    if (isAccessRefusal(failure)) {
+      failure = openRegularFile(path, access, descriptor_, regular);
+    }
+  }
+  if (failure == ENOENT) {
+    probeMissingFile(path);
+    return;
+  }
+  if (failure != 0) {
+    raiseHostError(refusal, ErrorNumber::pathFileAccessError);
+  }
+  if (!regular) {
+    raiseError(ErrorNumber::pathFileAccessError);
+  }
+}
+
+// The probe answers for an empty file where one could be made, and leaves the disk as it was:
+// a save then makes the file whole or not at all, and a load has nothing to take away.
+void FileChannel::probeMissingFile(const std::string& path) {
+  std::string target;
+  int failure = followLinks(path, target);
+  if (failure == 0 &&
+      ::faccessat(AT_FDCWD, folderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    failure = errno;
+  }
+  if (failure != 0) {
+    raiseHostError(failure, ErrorNumber::pathFileAccessError);
+  }
+  probedMissing_ = name_;
+}
+
+// The old file must be one the program may replace; the new text goes beside it. A link is
+// written through: the file at its end is replaced and the link stays.
+void FileChannel::openForOutput(const std::string& path) {
+  std::string target;
+  if (const int failure = followLinks(path, target); failure != 0) {
+    raiseHostError(failure, ErrorNumber::pathFileAccessError);
+  }
+  FileKeeping keeping{defaultFileMode()};
+  struct stat status {};
+  if (::stat(target.c_str(), &status) == 0) {
+    if (!S_ISREG(status.st_mode) || isReadOnly(target, status)) {
+      raiseError(ErrorNumber::pathFileAccessError);
+    }
+    keeping = {status.st_mode & 07777, true, status.st_uid, status.st_gid};
+  } else if (errno != ENOENT) {
+    raiseHostError(errno, ErrorNumber::pathFileAccessError);
+  }
+  if (const int failure = pending_.create(target, keeping); failure != 0) {
+    raiseHostError(failure, ErrorNumber::tooManyFiles);
+  }
+  descriptor_ = pending_.descriptor();
+}
+
+bool FileChannel::forgetProbedFile(const NormalizedName& pattern) {
+  if (!probedMissing_ || probedMissing_->hostDirectory() != pattern.hostDirectory() ||
+      !matchesPattern(pattern.name, probedMissing_->name)) {
+    return false;
+  }
+  probedMissing_.reset();
+  return true;
+}
+
+void FileChannel::release() {
+  if (mode_ == FileMode::output) {
+    pending_.discard();
+  } else if (descriptor_ >= 0) {
+    ::close(descriptor_);
+  }
+  open_ = false;
   descriptor_ = -1;
   path_.clear();
-  writePath_.clear();
-  buffer_.clear();
-  bufferPosition_ = 0;
+  outputText_.clear();
+  inputPosition_ = 0;
+  inputEnd_ = 0;
   endOfFile_ = false;
 }
 
@@ -222,17 +295,10 @@ void FileChannel::closeFile() {
     release();
     return;
   }
-  // Everything must reach the disk before the new file takes the old one's name.
-  int failure = writeOut(buffer_.size());
-  if (failure == 0 && ::fsync(descriptor_) != 0) {
-    failure = errno;
-  }
-  if (failure == 0 && ::rename(writePath_.c_str(), path_.c_str()) != 0) {
-    failure = errno;
-  }
+  // Everything must reach the disk before the new file takes the old one's place.
+  int failure = writeOut(outputText_.size());
   if (failure == 0) {
-    writePath_.clear();
-    probeCreatedPath_.clear();
+    failure = pending_.commit();
   }
   release();
   if (failure != 0) {
@@ -244,7 +310,7 @@ int FileChannel::writeOut(std::size_t count) {
   std::size_t written = 0;
   int failure = 0;
   while (written < count) {
-    const ssize_t result = ::write(descriptor_, buffer_.data() + written, count - written);
+    const ssize_t result = ::write(descriptor_, outputText_.data() + written, count - written);
     if (result < 0) {
       if (errno == EINTR) {
         continue;
@@ -254,7 +320,7 @@ int FileChannel::writeOut(std::size_t count) {
     }
     written += static_cast<std::size_t>(result);
   }
-  buffer_.erase(0, written);
+  outputText_.erase(0, written);
   return failure;
 }
 
@@ -265,27 +331,25 @@ void FileChannel::writeInteger(std::int16_t value) {
   if (mode_ != FileMode::output) {
     raiseError(ErrorNumber::badFileMode);
   }
-  buffer_ += integerText(value);
-  while (buffer_.size() >= fileBufferBytes) {
-    if (const int failure = writeOut(fileBufferBytes); failure != 0) {
+  outputText_ += integerText(value);
+  while (outputText_.size() >= outputBufferBytes) {
+    if (const int failure = writeOut(outputBufferBytes); failure != 0) {
       raiseHostError(failure, ErrorNumber::deviceIoError);
     }
   }
 }
 
-bool FileChannel::fillBuffer() {
-  buffer_.resize(fileBufferBytes);
+bool FileChannel::fillInput() {
+  input_.resize(inputBlockBytes);
   ssize_t count = 0;
   do {
-    count = ::read(descriptor_, buffer_.data(), fileBufferBytes);
+    count = ::read(descriptor_, input_.data(), input_.size());
   } while (count < 0 && errno == EINTR);
   if (count < 0) {
-    const int failure = errno;
-    buffer_.clear();
-    raiseHostError(failure, ErrorNumber::deviceIoError);
+    raiseHostError(errno, ErrorNumber::deviceIoError);
   }
-  buffer_.resize(static_cast<std::size_t>(count));
-  bufferPosition_ = 0;
+  inputPosition_ = 0;
+  inputEnd_ = static_cast<std::size_t>(count);
   return count > 0;
 }
 
@@ -293,11 +357,11 @@ int FileChannel::peekByte() {
   if (endOfFile_) {
     return noByte;
   }
-  if (bufferPosition_ >= buffer_.size() && !fillBuffer()) {
+  if (inputPosition_ >= inputEnd_ && !fillInput()) {
     endOfFile_ = true;
     return noByte;
   }
-  const char byte = buffer_[bufferPosition_];
+  const char byte = input_[inputPosition_];
   if (byte == endOfFileMark) {
     endOfFile_ = true;
     return noByte;
@@ -305,8 +369,15 @@ int FileChannel::peekByte() {
   return static_cast<unsigned char>(byte);
 }
 
+void FileChannel::skipSpaces() {
+  while (peekByte() == ' ') {
+    consumeByte();
+  }
+}
+
 // One item: spaces skipped, the item up to a space, comma or carriage return (a line feed is
-// part of it), spaces skipped, then one comma or one carriage return with its line feed.
+// part of it), spaces skipped, then one comma or one carriage return with its line feed. The
+// item is taken a block at a time and never kept.
 std::int16_t FileChannel::readInteger() {
   if (!isOpen()) {
     raiseError(ErrorNumber::badFileNameOrNumber);
@@ -317,21 +388,22 @@ std::int16_t FileChannel::readInteger() {
   if (mode_ == FileMode::readWrite) {
     raiseError(ErrorNumber::badFileMode);
   }
-  while (peekByte() == ' ') {
-    consumeByte();
-  }
+  skipSpaces();
   if (peekByte() == noByte) {
     raiseError(ErrorNumber::inputPastEndOfFile);
   }
-  std::string item;
-  for (int byte = peekByte(); byte != noByte && byte != ' ' && byte != ',' && byte != '\r';
-       byte = peekByte()) {
-    item += static_cast<char>(byte);
-    consumeByte();
+  ItemValue item;
+  while (peekByte() != noByte) {
+    const char* begin = input_.data() + inputPosition_;
+    const char* end = input_.data() + inputEnd_;
+    const char* stop = std::find_if(begin, end, endsItem);
+    item.add({begin, static_cast<std::size_t>(stop - begin)});
+    inputPosition_ += static_cast<std::size_t>(stop - begin);
+    if (stop != end) {
+      break;
+    }
   }
-  while (peekByte() == ' ') {
-    consumeByte();
-  }
+  skipSpaces();
   if (peekByte() == ',') {
     consumeByte();
   } else if (peekByte() == '\r') {
@@ -340,15 +412,18 @@ std::int16_t FileChannel::readInteger() {
       consumeByte();
     }
   }
-  return itemValue(item);
+  return item.value();
 }
 
 std::uint32_t FileChannel::fileLength() {
   if (!isOpen()) {
     raiseError(ErrorNumber::badFileNameOrNumber);
   }
+  if (descriptor_ < 0) {
+    return 0;  // the probe's file that was never made
+  }
   if (mode_ == FileMode::output) {
-    if (const int failure = writeOut(buffer_.size()); failure != 0) {
+    if (const int failure = writeOut(outputText_.size()); failure != 0) {
       raiseHostError(failure, ErrorNumber::deviceIoError);
     }
   }

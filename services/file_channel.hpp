@@ -1,27 +1,33 @@
 // Channel 1, the program's one file channel: open, close, the integer text of image files,
-// the length probe. Text is buffered 512 bytes at a time.
+// the length probe. Output text is gathered 512 bytes at a time; input is read in large blocks.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/error.hpp"
 #include "services/file_names.hpp"
+#include "services/host_files.hpp"
 
 namespace pixboard {
 
 enum class FileMode { input = 1, output = 2, readWrite = 4 };
 
-inline constexpr std::size_t fileBufferBytes = 512;
+inline constexpr std::size_t outputBufferBytes = 512;
+// Large enough that reading a huge file costs disk time rather than system calls.
+inline constexpr std::size_t inputBlockBytes = 64 * 1024;
 
 class FileChannel {
  public:
-  FileChannel() = default;
+  explicit FileChannel(Drive drive = {}) : drive_(std::move(drive)) {}
   FileChannel(const FileChannel&) = delete;
   FileChannel& operator=(const FileChannel&) = delete;
   ~FileChannel();
 
+  // Only regular files are opened (links followed); a name that is none is refused.
   void openFile(std::string_view name, FileMode mode);
   // Opens a host path as it is, with no capitals and no 8.3 rules: for tools that work on the
   // program's files from outside it, and for the installed files the launch points to.
@@ -39,9 +45,15 @@ class FileChannel {
   // Closes after a failure: an output file's new text is thrown away and the old file stays.
   // Never raises.
   void abandonFile();
-  bool isOpen() const { return descriptor_ >= 0; }
+  bool isOpen() const { return open_; }
   // The host path of the open file ("" when closed).
   const std::string& openPath() const { return path_; }
+  const Drive& drive() const { return drive_; }
+
+  // The probe of a missing name makes no file: the empty file it answers for exists only here,
+  // until the next open or until a deletion whose pattern names it, which forgets it and
+  // returns true.
+  bool forgetProbedFile(const NormalizedName& pattern);
 
   void writeInteger(std::int16_t value);
   std::int16_t readInteger();
@@ -51,24 +63,33 @@ class FileChannel {
 
  private:
   void open(NormalizedName name, FileMode mode);
+  void openForInput(const std::string& path);
+  void openForProbe(const std::string& path);
+  void probeMissingFile(const std::string& path);
+  void openForOutput(const std::string& path);
   [[noreturn]] void raiseHostError(int hostError, ErrorNumber otherwise) const;
-  // Writes the first `count` bytes of the buffer and drops them; returns 0 or the errno of a
-  // failed write, leaving the bytes not yet written in the buffer.
+  // Writes the first `count` bytes of the output text and drops them; returns 0 or the errno of
+  // a failed write, leaving the bytes not yet written in the buffer.
   int writeOut(std::size_t count);
-  bool fillBuffer();
+  bool fillInput();
   int peekByte();
-  void consumeByte() { ++bufferPosition_; }
+  void consumeByte() { ++inputPosition_; }
+  void skipSpaces();
   // Closes the descriptor, throws away an unfinished output file and frees the channel.
   void release();
 
-  int descriptor_ = -1;
+  Drive drive_;
+  bool open_ = false;
+  int descriptor_ = -1;  // -1 also while a probe answers for a missing file
   FileMode mode_ = FileMode::input;
   NormalizedName name_;
-  std::string path_;              // the file's own name
-  std::string writePath_;         // where an output file's text goes until it is complete
-  std::string probeCreatedPath_;  // a file the readWrite probe made, empty, for a save to fill
-  std::string buffer_;
-  std::size_t bufferPosition_ = 0;
+  std::string path_;     // the file's own name
+  PendingFile pending_;  // an output file's text until it is complete
+  std::optional<NormalizedName> probedMissing_;
+  std::string outputText_;
+  std::vector<char> input_;
+  std::size_t inputPosition_ = 0;
+  std::size_t inputEnd_ = 0;
   bool endOfFile_ = false;
 };
 

@@ -1,11 +1,13 @@
-// File names as the program speaks them, turned into host paths below the current directory,
-// and host error codes turned into the program's error numbers.
+// File names as the program speaks them, turned into host paths below the current directory
+// of the C: drive, and host error codes turned into the program's error numbers.
 #include "services/file_names.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <utility>
 
 namespace pixboard {
@@ -113,20 +115,40 @@ bool isDirectory(const std::string& path) {
 
 }  // namespace
 
-std::string NormalizedName::hostDirectory() const {
-  if (directories.empty()) {
-    return "/";
+std::optional<Drive> driveMappedTo(std::string_view hostFolder) {
+  const std::unique_ptr<char, void (*)(void*)> resolved(
+      ::realpath(std::string(hostFolder).c_str(), nullptr), std::free);
+  if (!resolved || !isDirectory(resolved.get())) {
+    return std::nullopt;
   }
+  return Drive{resolved.get()};
+}
+
+std::string joinPath(std::string_view folder, std::string_view name) {
+  std::string path(folder == "/" ? "" : folder);
+  path += '/';
+  path += name;
+  return path;
+}
+
+std::string NormalizedName::directoryFromRoot() const {
   std::string path;
   for (const std::string& directory : directories) {
     path += "/" + directory;
+  }
+  return path.empty() ? "/" : path;
+}
+
+std::string NormalizedName::hostDirectory() const {
+  std::string path = driveRoot;
+  for (const std::string& directory : directories) {
+    path = joinPath(path, directory);
   }
   return path;
 }
 
 std::string NormalizedName::hostPath() const {
-  const std::string directory = hostDirectory();
-  return directory == "/" ? "/" + name : directory + "/" + name;
+  return joinPath(hostDirectory(), name);
 }
 
 NormalizedName normalizeFileName(std::string_view name, std::string_view currentDirectory,
@@ -206,12 +228,30 @@ std::string currentHostDirectory() {
   return path;
 }
 
-std::string dosDirectoryLine(std::string_view hostDirectory) {
-  std::string line = "C:";
-  for (char character : hostDirectory) {
+NormalizedName normalizeFileName(std::string_view name, const Drive& drive, Wildcards wildcards) {
+  NormalizedName result = normalizeFileName(name, currentDirectoryOnDrive(drive), wildcards);
+  result.driveRoot = drive.hostRoot;
+  return result;
+}
+
+std::string currentDirectoryOnDrive(const Drive& drive) {
+  const std::string current = currentHostDirectory();
+  const std::string& root = drive.hostRoot;
+  if (root == "/") {
+    return current;
+  }
+  if (current.size() > root.size() && current.starts_with(root) && current[root.size()] == '/') {
+    return current.substr(root.size());
+  }
+  return "/";
+}
+
+std::string dosDirectoryLine(std::string_view directoryFromRoot) {
+  std::string line{currentDrive, ':'};
+  for (char character : directoryFromRoot) {
     line += character == '/' ? '\\' : character;
   }
-  if (line == "C:") {
+  if (line.size() == 2) {
     line += '\\';
   }
   return line;

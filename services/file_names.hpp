@@ -1,7 +1,8 @@
 // File names as the program speaks them (drive, backslashes, capitals, 8.3 parts) mapped onto
-// the host's file system below the current directory.
+// the host's file system below the current directory of the C: drive.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,19 +13,34 @@ namespace pixboard {
 
 enum class Wildcards { refused, allowed };
 
-struct NormalizedName {
-  std::vector<std::string> directories;  // from the host's root, "." and ".." resolved
-  std::string name;                      // the last part, capitalised; may hold wildcards; ""
-                                         // when the name ends in a separator, "." or ".."
-  std::string hostPath() const;          // "/dir/dir/NAME"
-  std::string hostDirectory() const;     // "/dir/dir"
+// The host folder that is C:\ : the host's root unless the launch maps the drive to a folder,
+// so that no name the program is given reaches outside that folder. Absolute and canonical.
+struct Drive {
+  std::string hostRoot = "/";
 };
 
-// Normalises a name given to the file services. currentDirectory is an absolute host path.
-// Raises 52 for an empty name, 64 for an invalid part (or a wildcard where refused), 68 for a
-// drive other than C:.
+// The drive whose root is `hostFolder` (made absolute, links resolved); none when that is no
+// folder.
+std::optional<Drive> driveMappedTo(std::string_view hostFolder);
+
+struct NormalizedName {
+  std::string driveRoot = "/";           // the host folder of C:\ .
+  std::vector<std::string> directories;  // below the drive's root, "." and ".." resolved
+  std::string name;                      // the last part, capitalised; may hold wildcards; ""
+                                         // when the name ends in a separator, "." or ".."
+  std::string hostPath() const;          // "<root>/dir/dir/NAME"
+  std::string hostDirectory() const;     // "<root>/dir/dir"
+  std::string directoryFromRoot() const;  // "/dir/dir", "/" for the drive's root
+};
+
+// Normalises a name given to the file services. currentDirectory is the drive's current
+// directory as a path from its root ("/", "/SUB"); the result lies on a drive whose root is the
+// host's root. Raises 52 for an empty name, 64 for an invalid part (or a wildcard where
+// refused), 68 for a drive other than C:.
 NormalizedName normalizeFileName(std::string_view name, std::string_view currentDirectory,
                                  Wildcards wildcards);
+// The same on `drive`, from its current directory. ".." never climbs above the drive's root.
+NormalizedName normalizeFileName(std::string_view name, const Drive& drive, Wildcards wildcards);
 
 // A host path taken as it is (relative to the current directory unless it starts with "/"):
 // its parts kept verbatim, empty parts and "." dropped. Raises 52 for an empty path.
@@ -33,8 +49,17 @@ NormalizedName hostFileName(std::string_view path);
 // The process's current directory as an absolute host path; raises 76 when it is gone.
 std::string currentHostDirectory();
 
-// The listing's view of a host directory: "C:" followed by its path with backslashes.
-std::string dosDirectoryLine(std::string_view hostDirectory);
+// The drive's current directory as a path from its root: the process's current directory when
+// it lies inside the drive, the drive's root otherwise. Raises 76 when the process's current
+// directory is gone.
+std::string currentDirectoryOnDrive(const Drive& drive);
+
+// The listing's view of a directory given as a path from the drive's root: the drive, a colon
+// and the path with backslashes ("C:\" for the root).
+std::string dosDirectoryLine(std::string_view directoryFromRoot);
+
+// `name` in the host folder `folder`.
+std::string joinPath(std::string_view folder, std::string_view name);
 
 // True when the host file name is a capitalised 8.3 name the program can name.
 bool isDosFileName(std::string_view name);

@@ -15,6 +15,7 @@
 
 #include "services/error.hpp"
 #include "services/file_names.hpp"
+#include "services/host_files.hpp"
 
 namespace pixboard {
 namespace {
@@ -48,7 +49,7 @@ std::vector<Match> findMatches(const NormalizedName& pattern) {
     if (!isDosFileName(name) || !matchesPattern(namePattern, name)) {
       continue;
     }
-    Match match{name, (folder == "/" ? "" : folder) + "/" + name, {}};
+    Match match{name, joinPath(folder, name), {}};
     if (::stat(match.path.c_str(), &match.status) != 0 ||
         !(S_ISREG(match.status.st_mode) || S_ISDIR(match.status.st_mode))) {
       continue;
@@ -73,14 +74,15 @@ std::string entryText(const Match& match) {
 }  // namespace
 
 void Files::deleteFile(std::string_view pattern) {
-  const NormalizedName name =
-      normalizeFileName(pattern, currentHostDirectory(), Wildcards::allowed);
+  const NormalizedName name = normalizeFileName(pattern, channel_.drive(), Wildcards::allowed);
   std::vector<Match> files;
   if (!name.name.empty()) {
     files = findMatches(name);
   }
   std::erase_if(files, isDirectory);
-  if (files.empty()) {
+  // The empty file that a probe answered for was never made: deleting it only forgets it.
+  const bool forgotProbedFile = channel_.forgetProbedFile(name);
+  if (files.empty() && !forgotProbedFile) {
     raiseError(ErrorNumber::fileNotFound);
   }
   // Every refusal is found before anything is deleted.
@@ -88,7 +90,7 @@ void Files::deleteFile(std::string_view pattern) {
     if (channel_.isOpen() && file.path == channel_.openPath()) {
       raiseError(ErrorNumber::fileAlreadyOpen);
     }
-    if ((file.status.st_mode & S_IWUSR) == 0) {
+    if (isReadOnly(file.path, file.status)) {
       raiseError(ErrorNumber::pathFileAccessError);
     }
   }
@@ -100,9 +102,9 @@ void Files::deleteFile(std::string_view pattern) {
 }
 
 void Files::listFiles(std::string_view pattern, NoMatch noMatch) {
-  const std::string currentDirectory = currentHostDirectory();
-  const NormalizedName name = normalizeFileName(pattern, currentDirectory, Wildcards::allowed);
-  screen_.printText(dosDirectoryLine(currentDirectory), true);
+  const Drive& drive = channel_.drive();
+  const NormalizedName name = normalizeFileName(pattern, drive, Wildcards::allowed);
+  screen_.printText(dosDirectoryLine(currentDirectoryOnDrive(drive)), true);
 
   const std::vector<Match> matches = findMatches(name);
   if (matches.empty() && noMatch == NoMatch::raiseError) {

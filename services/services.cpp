@@ -3,11 +3,12 @@
 
 namespace pixboard {
 
-Services::Services(Host& host_)
+Services::Services(Host& host_, Drive drive)
     : host(host_),
       screen(host_),
       sound(host_),
       keyboard(host_, sound),
+      channel(std::move(drive)),
       files(screen, channel),
       lineInput(screen, keyboard, sound) {
   host.attach(screen.framebuffer(), keyboard);

@@ -12,7 +12,8 @@
 namespace pixboard {
 
 struct Services {
-  explicit Services(Host& host);
+  // `drive` is where C: lies on the host, a setting of the launch like the host itself.
+  explicit Services(Host& host, Drive drive = {});
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 

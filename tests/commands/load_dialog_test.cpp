@@ -1,12 +1,16 @@
 // Scenario tests of the load dialog: a saved picture coming back, missing and empty files, and
 // drawing files that cannot be read or shown.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/commands/drawing_file_scenarios.hpp"
+#include "tests/support/child_process.hpp"
 
 namespace pixboard::testing {
 namespace {
@@ -175,6 +179,47 @@ TEST_F(LoadDialogTest, UnusableFileLeavesThePictureAsItWas) {
     EXPECT_EQ(errorSeen, test.error);
     expectPicture(session, {{5, 5, 4}});
   }
+}
+
+// The bytes of address space the process holds now.
+rlim_t addressSpaceInUse() {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A file of one huge item without digits is read as a stream: under an address space far
+// smaller than the file the item reads as 0, the next read meets the end (62), and the picture
+// is kept.
+TEST_F(LoadDialogTest, HugeFileIsReadInLittleMemory) {
+  if (addressSanitizerIsOn) {
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+  }
+  constexpr off_t fileBytes = off_t{256} << 20;
+  constexpr rlim_t headroomBytes = rlim_t{64} << 20;
+  folder.writeFile("HUGE.DRW", "");
+  ASSERT_EQ(::truncate((folder.path() / "HUGE.DRW").c_str(), fileBytes), 0);
+  const int result = runInChild([&] {
+    const rlimit limit{addressSpaceInUse() + headroomBytes, addressSpaceInUse() + headroomBytes};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+      return childCannotRun;
+    }
+    {
+      Session atTrap(paintSamplePicture + "lyhuge<Enter>");
+      EXPECT_EQ(atTrap.run(), ExitStatus::scriptRanOut);
+      EXPECT_EQ(atTrap.textAt(11, 31, 15), "Error Number 62");
+    }
+    Session session(paintSamplePicture + "lyhuge<Enter><wait 1000>k<wait 1000>");
+    EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
+    EXPECT_EQ(session.program.state.errorCode, 62);
+    expectPicture(session, samplePicture);
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  if (result == childCannotRun) {
+    GTEST_SKIP() << "cannot limit the address space";
+  }
+  EXPECT_EQ(result, 0);
 }
 
 TEST_F(LoadDialogTest, WildcardInTheNameIsReported) {

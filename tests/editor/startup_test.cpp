@@ -1,6 +1,7 @@
 // Start-up and the redraw chain: the editing screen as the first pass finds it, and what
 // happens when a sprite file is missing or unusable.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <optional>
@@ -116,7 +117,9 @@ TEST(StartupTest, PositionLineShowsTheCellAfterTheFirstPass) {
 
 // A missing sprite file is reported once by the trap; then the editor goes on with the
 // built-in copy, never a cycle of error screens.
-enum class CursorFile { shipped, missing, written };
+// A FIFO would hold the start-up in its open for ever, and a link to an endless device would
+// fill memory: both count as missing.
+enum class CursorFile { shipped, missing, written, fifo, linkToDevice };
 
 struct BrokenSpriteCase {
   const char* name;
@@ -141,8 +144,13 @@ TEST_P(BrokenSpriteTest, ReportsOnceThenUsesTheBuiltinSprites) {
   SpriteFolder directory;
   if (c.cursorFile == CursorFile::written) {
     directory.writeFile("PIXBOARD.ICO", c.cursorText);
-  } else if (c.cursorFile == CursorFile::missing) {
+  } else if (c.cursorFile != CursorFile::shipped) {
     std::filesystem::remove(directory.path() / "PIXBOARD.ICO");
+  }
+  if (c.cursorFile == CursorFile::fifo) {
+    ASSERT_EQ(::mkfifo((directory.path() / "PIXBOARD.ICO").c_str(), 0666), 0);
+  } else if (c.cursorFile == CursorFile::linkToDevice) {
+    std::filesystem::create_symlink("/dev/zero", directory.path() / "PIXBOARD.ICO");
   }
   if (!c.logoPresent) {
     std::filesystem::remove(directory.path() / "PIXBOARD.PRG");
@@ -178,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BrokenSpriteTest,
     ::testing::Values(
         BrokenSpriteCase{"MissingCursor", CursorFile::missing, "", true, 53},
+        BrokenSpriteCase{"FifoCursor", CursorFile::fifo, "", true, 53},
+        BrokenSpriteCase{"CursorLinkedToADevice", CursorFile::linkToDevice, "", true, 53},
         BrokenSpriteCase{"MissingLogo", CursorFile::shipped, "", false, 53},
         BrokenSpriteCase{"ShortCursor", CursorFile::written, " 9  9  0  0 ", true, 62},
         // A block that reaches past the screen's edge from the farthest cell cannot be put.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "tests/support/temp_directory.hpp"
 
@@ -73,6 +74,31 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HostPath, JoinsDirectoryAndName) {
   EXPECT_EQ(normalizeFileName("\\x", current, refused).hostPath(), "/X");
   EXPECT_EQ(normalizeFileName("x", current, refused).hostPath(), "/work/dir/X");
+}
+
+// With C: mapped to a folder, the root, ".." and a current directory outside the folder all
+// stay inside it.
+TEST(DriveMappedToAFolder, NoNameResolvesOutsideIt) {
+  testing::TempDirectory folder;
+  std::filesystem::create_directories(folder.path() / "SUB" / "DEEP");
+  const Drive drive = *driveMappedTo(folder.path().string());
+  const std::string root = std::filesystem::canonical(folder.path()).string();
+  std::filesystem::current_path(folder.path() / "SUB" / "DEEP");
+  EXPECT_EQ(currentDirectoryOnDrive(drive), "/SUB/DEEP");
+  struct Case {
+    const char* name;
+    std::string path;
+  };
+  for (const Case& c : {Case{"x", root + "/SUB/DEEP/X"}, Case{"\\x", root + "/X"},
+                        Case{"..\\..\\..\\..\\x", root + "/X"}, Case{"C:\\..\\x", root + "/X"},
+                        Case{"/../etc/passwd", root + "/ETC/PASSWD"},
+                        Case{"..\\deep\\..\\..\\..\\y", root + "/Y"}}) {
+    EXPECT_EQ(normalizeFileName(c.name, drive, refused).hostPath(), c.path) << c.name;
+  }
+  std::filesystem::current_path("/");
+  EXPECT_EQ(currentDirectoryOnDrive(drive), "/");
+  EXPECT_EQ(normalizeFileName("x", drive, refused).hostPath(), root + "/X");
+  EXPECT_FALSE(driveMappedTo((folder.path() / "NONE").string()));
 }
 
 TEST(DosDirectoryLine, UsesDriveAndBackslashes) {

@@ -42,7 +42,8 @@ class FilesTest : public ::testing::Test {
       folder.writeFile(name, " 1 ");
     }
   }
-  std::string directoryLine() const { return dosDirectoryLine(folder.path().string()); }
+  // C: is the test's folder.
+  static std::string directoryLine() { return "C:\\"; }
   void expectFreeSpaceLine(int row) const {
     EXPECT_TRUE(std::regex_match(rowText(screen, row), std::regex(" [0-9]+ Bytes free")))
         << rowText(screen, row);
@@ -54,7 +55,7 @@ class FilesTest : public ::testing::Test {
   TempDirectory folder;
   HeadlessHost host{HeadlessOptions{}};
   Screen screen{host};
-  FileChannel channel;
+  FileChannel channel{folder.drive()};
   Files files{screen, channel};
 };
 
@@ -141,6 +142,30 @@ TEST_F(FilesTest, DeleteRefusals) {
   EXPECT_EQ(errorOf([&] { files.deleteFile("*.DRW"); }), 55);
   EXPECT_TRUE(folder.exists("OPEN.DRW"));
   channel.closeFile();
+}
+
+// The directory line shows the current folder from the drive's root, wherever the drive lies.
+TEST_F(FilesTest, DirectoryLineStartsAtTheDrivesRoot) {
+  std::filesystem::create_directories(folder.path() / "SUB" / "DEEP");
+  touchFiles({"SUB/DEEP/X.DRW"});
+  std::filesystem::current_path(folder.path() / "SUB" / "DEEP");
+  files.listFiles("*.DRW");
+  EXPECT_EQ(rowText(screen, 1), "C:\\SUB\\DEEP");
+  EXPECT_EQ(rowText(screen, 2), "X       .DRW");
+}
+
+// The probe of a missing name made no file, so deleting that name (as the load dialog does
+// after "FILE NOT FIND") finds nothing to remove and is no error; a link the name is stays.
+TEST_F(FilesTest, DeletingTheNameAProbeFoundMissingForgetsIt) {
+  std::filesystem::create_symlink("GONE.DRW", folder.path() / "LINK.DRW");
+  for (const char* name : {"NEW.DRW", "LINK.DRW"}) {
+    channel.openFile(name, FileMode::readWrite);
+    channel.closeFile();
+    EXPECT_NO_THROW(files.deleteFile(name)) << name;
+    EXPECT_EQ(errorOf([&] { files.deleteFile(name); }), 53) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "LINK.DRW"));
+  EXPECT_FALSE(folder.exists("GONE.DRW"));
 }
 
 }  // namespace

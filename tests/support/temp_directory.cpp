@@ -64,4 +64,8 @@ void TempDirectory::installSpriteFiles(const std::string& below) const {
   }
 }
 
+Drive TempDirectory::drive() const {
+  return Drive{std::filesystem::canonical(path_).string()};
+}
+
 }  // namespace pixboard::testing

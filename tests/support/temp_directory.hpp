@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "services/file_names.hpp"
+
 namespace pixboard::testing {
 
 class TempDirectory {
@@ -21,6 +23,8 @@ class TempDirectory {
   // Copies the shipped PIXBOARD.ICO and PIXBOARD.PRG into the folder, or into a folder below it
   // (made when missing).
   void installSpriteFiles(const std::string& below = "") const;
+  // The C: drive mapped to this folder, so that no name a test types reaches outside it.
+  Drive drive() const;
 
  private:
   std::filesystem::path path_;
