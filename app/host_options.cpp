@@ -29,6 +29,7 @@ constexpr OptionHelp optionHelp[] = {
     {"--wav OUT.wav", "write the speaker's output of the run as 16-bit mono WAV"},
     {"--clock HH:MM:SS[.cc]", "the time of day at the start (default 12:00:00.00)"},
     {"--gap MS", "milliseconds between the script's keys (default 100)"},
+    {"--drive-c DIR", "C:\\ is the folder DIR: no file name reaches outside it"},
     {"--help", "show this help and exit"},
     {"--version", "show the version and exit"},
 };
@@ -107,6 +108,8 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
       return options;
     } else if (option == "--headless") {
       options.headless = true;
+    } else if (option == "--drive-c") {
+      options.driveCPath = value();
     } else if (option == "--scale") {
       options.scale = parseBounded(option, value(), 1, maximumScale);
       windowOption = true;
@@ -145,9 +148,9 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
 }
 
 std::string_view hostUsage() {
-  return "usage: pixboard [--scale N] [--fullscreen] [--mute]\n"
+  return "usage: pixboard [--scale N] [--fullscreen] [--mute] [--drive-c DIR]\n"
          "       pixboard --headless [--keys FILE|-] [--screenshot OUT.png] [--wav OUT.wav]\n"
-         "                           [--clock HH:MM:SS[.cc]] [--gap MS]\n"
+         "                           [--clock HH:MM:SS[.cc]] [--gap MS] [--drive-c DIR]\n"
          "       pixboard --help | --version\n";
 }
 

@@ -13,6 +13,8 @@ struct HostOptions {
   bool showHelp = false;
   bool showVersion = false;
   bool headless = false;
+  // Both hosts: the folder that is C:\ ("" for the host's root).
+  std::string driveCPath;
   // The window.
   int scale = 0;  // 0: the largest whole multiple that fits the display
   bool fullscreen = false;

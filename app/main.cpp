@@ -3,6 +3,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,8 +29,8 @@ int badOption(std::string_view message) {
 // Runs one session on the host and adds a hint when it could not find a display. `finish` runs
 // while the program's screen still exists, for the headless run's end-of-run files.
 int runOn(
-    Host& host, const std::function<void()>& finish = [] {}) {
-  Services services(host);
+    Host& host, const Drive& drive, const std::function<void()>& finish = [] {}) {
+  Services services(host, drive);
   Program program(services);
   program.dataFolder = dataFolderFor(runningExecutablePath());
   const int status = runProgram(program);
@@ -40,7 +41,7 @@ int runOn(
   return status;
 }
 
-int runHeadless(const HostOptions& options) {
+int runHeadless(const HostOptions& options, const Drive& drive) {
   HeadlessOptions headless;
   headless.gapSeconds = options.gapMilliseconds / 1000.0;
   headless.clockStartHundredths = options.clockStartHundredths;
@@ -60,19 +61,19 @@ int runHeadless(const HostOptions& options) {
   }
   // A screenshot or recording that cannot be written is a bad output option.
   try {
-    return runOn(*host, [&host] { host->finish(); });
+    return runOn(*host, drive, [&host] { host->finish(); });
   } catch (const HostOutputError& error) {
     return badOption(error.what());
   }
 }
 
-int runWindowed(const HostOptions& options) {
+int runWindowed(const HostOptions& options, const Drive& drive) {
   SdlOptions sdl;
   sdl.scale = options.scale;
   sdl.fullscreen = options.fullscreen;
   sdl.mute = options.mute;
   SdlHost host(sdl);
-  return runOn(host);
+  return runOn(host, drive);
 }
 
 }  // namespace
@@ -93,5 +94,10 @@ int main(int argc, char** argv) {
     // Output that could not be written (a full disk, a closed pipe) is no success.
     return std::cout ? ExitStatus::ended : ExitStatus::untrappedError;
   }
-  return options.headless ? runHeadless(options) : runWindowed(options);
+  const std::optional<Drive> drive =
+      options.driveCPath.empty() ? Drive{} : driveMappedTo(options.driveCPath);
+  if (!drive) {
+    return badOption("--drive-c wants a folder, not '" + options.driveCPath + "'");
+  }
+  return options.headless ? runHeadless(options, *drive) : runWindowed(options, *drive);
 }

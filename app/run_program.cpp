@@ -2,6 +2,8 @@
 // error trap, and turns the way the program ended into its exit status.
 #include "app/run_program.hpp"
 
+#include <new>
+
 #include "commands/confirm_prompt.hpp"
 #include "commands/end.hpp"
 #include "commands/fill.hpp"
@@ -79,20 +81,25 @@ void reportUntrappedErrorToEnd(Program& program, int errorNumber) {
 }
 
 // Runs entries until the program ends; service errors go to the trap while it is installed
-// and idle, otherwise to the untrapped-error report.
+// and idle, otherwise to the untrapped-error report. Memory running out anywhere is error 7.
 int runEntries(Program& program) {
   Entry next = Entry::restartEditor;
   while (next != Entry::programEnded) {
+    int errorNumber = 0;
     try {
       next = runEntry(program, next);
+      continue;
     } catch (const ServiceError& error) {
-      TrapState& trap = program.trap;
-      if (!trap.installed() || trap.handlingError()) {
-        reportUntrappedErrorToEnd(program, error.number());
-        return ExitStatus::untrappedError;
-      }
-      next = trap.enterTrap(error.number());
+      errorNumber = error.number();
+    } catch (const std::bad_alloc&) {
+      errorNumber = static_cast<int>(ErrorNumber::outOfMemory);
     }
+    TrapState& trap = program.trap;
+    if (!trap.installed() || trap.handlingError()) {
+      reportUntrappedErrorToEnd(program, errorNumber);
+      return ExitStatus::untrappedError;
+    }
+    next = trap.enterTrap(errorNumber);
   }
   return ExitStatus::ended;
 }

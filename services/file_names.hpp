@@ -24,12 +24,12 @@ struct Drive {
 std::optional<Drive> driveMappedTo(std::string_view hostFolder);
 
 struct NormalizedName {
-  std::string driveRoot = "/";           // the host folder of C:\ .
-  std::vector<std::string> directories;  // below the drive's root, "." and ".." resolved
-  std::string name;                      // the last part, capitalised; may hold wildcards; ""
-                                         // when the name ends in a separator, "." or ".."
-  std::string hostPath() const;          // "<root>/dir/dir/NAME"
-  std::string hostDirectory() const;     // "<root>/dir/dir"
+  std::string driveRoot = "/";            // the host folder of C:\ .
+  std::vector<std::string> directories;   // below the drive's root, "." and ".." resolved
+  std::string name;                       // the last part, capitalised; may hold wildcards; ""
+                                          // when the name ends in a separator, "." or ".."
+  std::string hostPath() const;           // "<root>/dir/dir/NAME"
+  std::string hostDirectory() const;      // "<root>/dir/dir"
   std::string directoryFromRoot() const;  // "/dir/dir", "/" for the drive's root
 };
 

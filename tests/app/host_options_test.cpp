@@ -46,6 +46,16 @@ TEST(HostOptions, AcceptedFormsSetTheirFields) {
          o.clockStartHundredths = 8639875;
          o.gapMilliseconds = 250;
        }},
+      {{"--drive-c", "work", "--mute"},
+       [](HostOptions& o) {
+         o.driveCPath = "work";
+         o.mute = true;
+       }},
+      {{"--headless", "--drive-c", "/tmp"},
+       [](HostOptions& o) {
+         o.headless = true;
+         o.driveCPath = "/tmp";
+       }},
       {{"--headless", "--clock", "00:00:00"},
        [](HostOptions& o) {
          o.headless = true;
@@ -81,6 +91,8 @@ TEST(HostOptions, EverythingElseIsABadOption) {
       {"--keys", "k.txt"},
       {"--gap", "10"},
       {"--headless", "--keys"},
+      {"--drive-c"},
+      {"--drive-c", "--headless"},
       {"--headless", "--keys", ""},
       {"--headless", "--screenshot", "--wav", "w.wav"},
       {"--headless", "--gap", "-1"},
@@ -107,9 +119,10 @@ TEST(HostOptions, EverythingElseIsABadOption) {
 TEST(HostOptions, HelpHasTheUsageThenALineForEveryOption) {
   const std::string help = hostHelp();
   ASSERT_TRUE(help.starts_with(hostUsage()));
-  for (std::string_view option : {"--scale N", "--fullscreen", "--mute", "--headless",
-                                  "--keys FILE|-", "--screenshot OUT.png", "--wav OUT.wav",
-                                  "--clock HH:MM:SS[.cc]", "--gap MS", "--help", "--version"}) {
+  for (std::string_view option :
+       {"--scale N", "--fullscreen", "--mute", "--headless", "--keys FILE|-",
+        "--screenshot OUT.png", "--wav OUT.wav", "--clock HH:MM:SS[.cc]", "--gap MS",
+        "--drive-c DIR", "--help", "--version"}) {
     EXPECT_NE(help.find("\n  " + std::string(option) + "  "), std::string::npos) << option;
   }
 }

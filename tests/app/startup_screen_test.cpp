@@ -67,9 +67,37 @@ TEST(StartupScreen, BadOptionsAndUnreadableScriptsExitWithTheBadOptionStatus) {
         "--headless --keys long-wait.txt", "--headless --keys long-gap.txt",
         "--headless --keys folder", "--headless --keys fifo", "--headless --keys /dev/zero",
         "--headless --keys - < /dev/zero", "--headless --screenshot no/such/folder/s.png",
-        "--headless --wav no/such/folder/s.wav"}) {
+        "--headless --wav no/such/folder/s.wav", "--headless --drive-c no/such/folder",
+        "--headless --drive-c bad.txt"}) {
     EXPECT_EQ(runProgram(arguments), ExitStatus::badOption) << arguments;
   }
+}
+
+// With C: mapped to a folder, the root and ".." stay inside it, and the program starts in the
+// current folder when that lies inside the drive and at the drive's root otherwise.
+TEST(StartupScreen, NamesStayInsideTheFolderOfDriveC) {
+  testing::TempDirectory outside;
+  std::filesystem::create_directories("C/SUB");
+  for (const char* folder : {"C", "C/SUB"}) {
+    for (const char* name : {"PIXBOARD.ICO", "PIXBOARD.PRG"}) {
+      std::filesystem::copy_file(testing::assetDirectory() / name, outside.path() / folder / name);
+    }
+  }
+  outside.writeFile("keys.txt",
+                    "sy\\root<Enter>k<wait 500>sy..\\..\\up<Enter>k<wait 500>syhere<Enter>k");
+  outside.writeFile("here.txt", "syhere<Enter>k");
+  ASSERT_EQ(runProgram("--headless --drive-c C --keys keys.txt"), ExitStatus::scriptRanOut);
+  std::filesystem::current_path(outside.path() / "C" / "SUB");
+  ASSERT_EQ(runProgram("--headless --drive-c .. --keys ../../here.txt"), ExitStatus::scriptRanOut);
+  std::filesystem::current_path(outside.path());
+
+  for (const char* name : {"C/ROOT.DRW", "C/UP.DRW", "C/HERE.DRW", "C/SUB/HERE.DRW"}) {
+    EXPECT_TRUE(outside.exists(name)) << name;
+  }
+  EXPECT_FALSE(outside.exists("ROOT.DRW"));
+  EXPECT_FALSE(outside.exists("UP.DRW"));
+  EXPECT_FALSE(outside.exists("HERE.DRW"));
+  EXPECT_FALSE(std::filesystem::exists("/ROOT.DRW"));
 }
 
 // --help and --version answer on standard output and end; a bad option gets the usage on

@@ -1,6 +1,7 @@
 // A whole headless session run from a key script, for scenario tests.
 #include "tests/support/session.hpp"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "app/run_program.hpp"
@@ -8,8 +9,19 @@
 #include "tests/support/scripted.hpp"
 
 namespace pixboard::testing {
+namespace {
+
+// C: is the folder the session runs in, so that no name typed in it reaches outside.
+Drive currentFolderDrive() {
+  return Drive{std::filesystem::current_path().string()};
+}
+
+}  // namespace
+
 Session::Session(std::string keyScript, HeadlessOptions options)
-    : host(scripted(std::move(keyScript), std::move(options))), services(host), program(services) {}
+    : host(scripted(std::move(keyScript), std::move(options))),
+      services(host, currentFolderDrive()),
+      program(services) {}
 
 int Session::run() {
   int status = runProgram(program);

@@ -44,9 +44,9 @@ struct PassView {
 };
 
 // Runs the program on the headless host in the current directory (a test's own temporary
-// folder). The session's objects stay alive after run() so that tests can look at the final
-// screen, state, files and tones. A test watches every pass of the editing loop by setting
-// program.onEditPass before run(), or has watchPasses() record them.
+// folder), which is its C: drive. The session's objects stay alive after run() so that tests can
+// look at the final screen, state, files and tones. A test watches every pass of the editing loop
+// by setting program.onEditPass before run(), or has watchPasses() record them.
 class Session {
  public:
   explicit Session(std::string keyScript, HeadlessOptions options = {});

@@ -163,7 +163,7 @@ def session(executable, assets, work):
         asan = environment.get("ASAN_OPTIONS")
         environment["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
         with open(os.path.join(work, "pixboard.log"), "wb") as log:
-            program = subprocess.Popen([executable, "--mute"], cwd=work, env=environment,
+            program = subprocess.Popen([executable, "--mute", "--drive-c", work], cwd=work, env=environment,
                                        stdout=log, stderr=log)
 
         def find_window():

@@ -30,8 +30,8 @@ double soundingHz(int requestedHz) {
 // Runs the program in the directory with the key script; the recording goes to out.wav.
 int runRecorded(const TempDirectory& directory, const std::string& keys) {
   directory.writeFile("keys.txt", keys);
-  const std::string command =
-      std::string("'") + PIXBOARD_EXE + "' --headless --keys keys.txt --wav out.wav 2>/dev/null";
+  const std::string command = std::string("'") + PIXBOARD_EXE +
+                              "' --headless --drive-c . --keys keys.txt --wav out.wav 2>/dev/null";
   const int result = std::system(command.c_str());
   return WIFEXITED(result) ? WEXITSTATUS(result) : -1;
 }

@@ -1,0 +1,41 @@
+// The trampoline's handling of what a service cannot raise itself: memory running out.
+#include "app/run_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+#include "tests/support/session.hpp"
+#include "tests/support/temp_directory.hpp"
+
+namespace pixboard::testing {
+namespace {
+
+// Memory running out in the middle of the editing loop is error 7 on the trap's screen, and
+// after its key the editing goes on.
+TEST(RunProgram, AnAllocationFailureIsTrappedAsError7) {
+  TempDirectory folder;
+  folder.installSpriteFiles();
+  for (const char* keys : {"", "<wait 1000>k<wait 1000>"}) {
+    Session session(keys);
+    int failures = 0;
+    int passesAfter = 0;
+    session.program.onEditPass = [&](const Program&) {
+      if (failures == 0) {
+        ++failures;
+        throw std::bad_alloc();
+      }
+      ++passesAfter;
+    };
+    EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
+    EXPECT_EQ(session.program.state.errorCode, 7);
+    if (*keys == '\0') {
+      EXPECT_EQ(session.textAt(11, 31, 16), "Error Number 7  ");
+    } else {
+      EXPECT_GT(passesAfter, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pixboard::testing
