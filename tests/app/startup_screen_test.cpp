@@ -77,12 +77,8 @@ TEST(StartupScreen, BadOptionsAndUnreadableScriptsExitWithTheBadOptionStatus) {
 // current folder when that lies inside the drive and at the drive's root otherwise.
 TEST(StartupScreen, NamesStayInsideTheFolderOfDriveC) {
   testing::TempDirectory outside;
-  std::filesystem::create_directories("C/SUB");
-  for (const char* folder : {"C", "C/SUB"}) {
-    for (const char* name : {"PIXBOARD.ICO", "PIXBOARD.PRG"}) {
-      std::filesystem::copy_file(testing::assetDirectory() / name, outside.path() / folder / name);
-    }
-  }
+  outside.installSpriteFiles("C");
+  outside.installSpriteFiles("C/SUB");
   outside.writeFile("keys.txt",
                     "sy\\root<Enter>k<wait 500>sy..\\..\\up<Enter>k<wait 500>syhere<Enter>k");
   outside.writeFile("here.txt", "syhere<Enter>k");
