@@ -107,6 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"-32768.5 32767.5", {-32768}, 6},
                       ReadCase{"99999999999999999999 1", {}, 6}));
 
+// An item is never kept, so its length costs no memory; each of these crosses input blocks.
+constexpr std::size_t longItemBytes = 3 * inputBlockBytes;
+const std::string longZeros(longItemBytes, '0');
+
+INSTANTIATE_TEST_SUITE_P(
+    LongItems, ReadInteger,
+    ::testing::Values(
+        ReadCase{std::string(longItemBytes, '\0') + " 7", {0, 7}, 62},
+        ReadCase{std::string(longItemBytes, '\n') + "12 3", {12, 3}, 62},
+        ReadCase{"4" + std::string(longItemBytes, 'x') + ",5", {4, 5}, 62},
+        ReadCase{"1.5" + longZeros + "1 2.5" + longZeros + " 3.5" + longZeros, {2, 2, 4}, 62},
+        ReadCase{std::string(longItemBytes, '9'), {}, 6}));
+
 TEST(ReadInteger, ReadsBackEveryValueWrittenAcrossBufferBoundaries) {
   TempDirectory folder;
   std::vector<std::int16_t> values;
@@ -156,9 +169,13 @@ TEST(FileChannel, OperationsRaiseByMode) {
   EXPECT_FALSE(channel.isOpen());
 }
 
-TEST(OpenFile, RefusesBadNamesAndMissingFilesAndLeavesTheChannelClosed) {
+// Only regular files are opened: a FIFO would hold the open for ever and a device never ends,
+// so neither is read, replaced or deleted, and for reading they count as missing.
+TEST(OpenFile, RefusesBadNamesMissingFilesAndWhatIsNoFileAndLeavesTheChannelClosed) {
   TempDirectory folder;
   std::filesystem::create_directory(folder.path() / "SUB.DRW");
+  ASSERT_EQ(::mkfifo((folder.path() / "FIFO.DRW").c_str(), 0666), 0);
+  std::filesystem::create_symlink("/dev/zero", folder.path() / "ZERO.DRW");
   struct Case {
     const char* name;
     FileMode mode;
@@ -171,12 +188,17 @@ TEST(OpenFile, RefusesBadNamesAndMissingFilesAndLeavesTheChannelClosed) {
         Case{"*.DRW", FileMode::readWrite, 64}, Case{"", FileMode::input, 52},
         Case{"D:X.DRW", FileMode::input, 68}, Case{"SUB.DRW", FileMode::input, 53},
         Case{"SUB.DRW", FileMode::output, 75}, Case{"SUB.DRW", FileMode::readWrite, 75},
-        Case{"SUB.DRW\\", FileMode::input, 75}}) {
+        Case{"SUB.DRW\\", FileMode::input, 75}, Case{"FIFO.DRW", FileMode::input, 53},
+        Case{"FIFO.DRW", FileMode::readWrite, 75}, Case{"FIFO.DRW", FileMode::output, 75},
+        Case{"ZERO.DRW", FileMode::input, 53}, Case{"ZERO.DRW", FileMode::readWrite, 75},
+        Case{"ZERO.DRW", FileMode::output, 75}}) {
     FileChannel channel{folder.drive()};
     EXPECT_EQ(errorOf([&] { channel.openFile(c.name, c.mode); }), c.error) << c.name;
     EXPECT_FALSE(channel.isOpen()) << c.name;
   }
-  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"SUB.DRW"});
+  EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"FIFO.DRW", "SUB.DRW", "ZERO.DRW"}));
+  EXPECT_TRUE(std::filesystem::is_fifo(folder.path() / "FIFO.DRW"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "ZERO.DRW"));
 }
 
 TEST(OpenFile, OutputOfAReadOnlyFileIsRefusedAndTheFileKept) {
@@ -344,55 +366,6 @@ TEST(FailedSave, AbandonedNewFileLeavesNoFile) {
   channel.abandonFile();
   EXPECT_TRUE(namesIn(folder).empty());
   EXPECT_NO_THROW(channel.abandonFile());
-}
-
-// An item is never kept, so its length costs no memory; each of these crosses input blocks.
-TEST(ReadInteger, ItemsOfAnyLengthKeepTheirValues) {
-  TempDirectory folder;
-  const std::size_t length = 3 * inputBlockBytes;
-  const std::string zeros(length, '0');
-  struct Case {
-    std::string bytes;
-    std::vector<int> values;
-    int endError;
-  };
-  for (const Case& c : {Case{std::string(length, '\0') + " 7", {0, 7}, 62},
-                        Case{std::string(length, '\n') + "12 3", {12, 3}, 62},
-                        Case{"4" + std::string(length, 'x') + ",5", {4, 5}, 62},
-                        Case{"1.5" + zeros + "1 2.5" + zeros + " 3.5" + zeros, {2, 2, 4}, 62},
-                        Case{std::string(length, '9'), {}, 6}}) {
-    folder.writeFile("LONG.DRW", c.bytes);
-    FileChannel channel{folder.drive()};
-    channel.openFile("LONG.DRW", FileMode::input);
-    for (int expected : c.values) {
-      EXPECT_EQ(channel.readInteger(), expected);
-    }
-    EXPECT_EQ(errorOf([&] { channel.readInteger(); }), c.endError);
-  }
-}
-
-// A FIFO would hold the open for ever and a device never ends: only regular files are opened,
-// and neither is read, replaced or deleted.
-TEST(OpenFile, AFifoOrADeviceIsNeverOpened) {
-  TempDirectory folder;
-  ASSERT_EQ(::mkfifo((folder.path() / "FIFO.DRW").c_str(), 0666), 0);
-  std::filesystem::create_symlink("/dev/zero", folder.path() / "ZERO.DRW");
-  struct Case {
-    const char* name;
-    FileMode mode;
-    int error;
-  };
-  for (const Case& c :
-       {Case{"FIFO.DRW", FileMode::input, 53}, Case{"FIFO.DRW", FileMode::readWrite, 75},
-        Case{"FIFO.DRW", FileMode::output, 75}, Case{"ZERO.DRW", FileMode::input, 53},
-        Case{"ZERO.DRW", FileMode::readWrite, 75}, Case{"ZERO.DRW", FileMode::output, 75}}) {
-    FileChannel channel{folder.drive()};
-    EXPECT_EQ(errorOf([&] { channel.openFile(c.name, c.mode); }), c.error) << c.name;
-    EXPECT_FALSE(channel.isOpen()) << c.name;
-  }
-  EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"FIFO.DRW", "ZERO.DRW"}));
-  EXPECT_TRUE(std::filesystem::is_fifo(folder.path() / "FIFO.DRW"));
-  EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "ZERO.DRW"));
 }
 
 struct UserIds {
