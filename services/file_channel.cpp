@@ -436,8 +436,8 @@ std::uint32_t FileChannel::fileLength() {
                                                       : static_cast<std::uint32_t>(status.st_size);
 }
 
-bool FileChannel::holdsFile(std::string_view name) {
-  return somethingAt(normalizeFileName(name, currentHostDirectory(), Wildcards::refused));
+bool FileChannel::holdsFile(std::string_view name) const {
+  return somethingAt(normalizeFileName(name, drive_, Wildcards::refused));
 }
 
 bool FileChannel::holdsHostFile(std::string_view hostPath) {

@@ -36,7 +36,7 @@ class FileChannel {
   // Whether there is anything of this name in the current folder, or at this host path taken
   // as it is: false only when the host says there is nothing, so that a file that cannot be
   // read is still found, and reported when it is opened.
-  static bool holdsFile(std::string_view name);
+  bool holdsFile(std::string_view name) const;
   static bool holdsHostFile(std::string_view hostPath);
   // Writes out what an output file still holds and closes; closing a closed channel does
   // nothing. An output file replaces the file of its name only here, when all of it is written.
