@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "convert/drawing_file.hpp"
 #include "convert/palette_mapping.hpp"
 #include "convert/png_input.hpp"
-#include "host/common/atomic_file.hpp"
 #include "host/common/png_writer.hpp"
 #include "services/file_names.hpp"
 
@@ -52,8 +52,8 @@ std::string countText(long long count, std::string_view what) {
   return std::to_string(count) + (count == 1 ? " pixel " : " pixels ") + std::string(what);
 }
 
-std::vector<std::string> pngToDrawing(const std::string& in, const std::string& out,
-                                      const ConversionOptions& options) {
+StartedConversion pngToDrawing(const std::string& in, const std::string& out,
+                               const ConversionOptions& options) {
   const AcceptedExtents accepted =
       options.block ? AcceptedExtents::blockOnly : AcceptedExtents::pictureOrBlock;
   const ImportedPicture imported = onFile(in, [&] {
@@ -61,7 +61,9 @@ std::vector<std::string> pngToDrawing(const std::string& in, const std::string& 
   });
   onFile(out, [&] { writeDrawingFile(out, drawingOfPicture(imported.picture)); });
 
-  std::vector<std::string> notes;
+  StartedConversion started;
+  started.out = out;
+  std::vector<std::string>& notes = started.notes;
   if (imported.inexactPixels > 0) {
     notes.push_back(in + ": " +
                     countText(imported.inexactPixels,
@@ -75,13 +77,15 @@ std::vector<std::string> pngToDrawing(const std::string& in, const std::string& 
   if (!isDosFileName(out.substr(slash == std::string::npos ? 0 : slash + 1))) {
     notes.push_back(out + ": the editor lists only capitalised 8.3 names, such as CAT.DRW");
   }
-  return notes;
+  return started;
 }
 
-std::vector<std::string> drawingToPng(const std::string& in, const std::string& out,
-                                      const ConversionOptions& options) {
+StartedConversion drawingToPng(const std::string& in, const std::string& out,
+                               const ConversionOptions& options) {
   const Extent extent = options.block ? Extent::block : Extent::picture;
-  std::vector<std::string> notes;
+  StartedConversion started;
+  started.out = out;
+  std::vector<std::string>& notes = started.notes;
   const Picture picture = onFile(in, [&] {
     const Drawing drawing = readDrawingFile(in);
     Picture shown = pictureOfDrawing(drawing, extent);
@@ -98,11 +102,11 @@ std::vector<std::string> drawingToPng(const std::string& in, const std::string& 
   onFile(out, [&] {
     const Picture scaled = scaledPicture(picture, options.scale);
     const std::vector<std::uint8_t> png = indexedPng(scaled.width, scaled.height, scaled.colours);
-    if (const int failure = replaceFileWhole(out, png); failure != 0) {
+    if (const int failure = started.png.write(out, png); failure != 0) {
       throw ConversionError(std::strerror(failure));
     }
   });
-  return notes;
+  return started;
 }
 
 }  // namespace
@@ -128,10 +132,26 @@ std::string pathWithKind(std::string_view path, FileKind kind) {
   return std::string(base) + (kind == FileKind::drawing ? ".DRW" : ".png");
 }
 
-std::vector<std::string> convertFile(const std::string& in, const std::string& out,
-                                     const ConversionOptions& options) {
+StartedConversion startConversion(const std::string& in, const std::string& out,
+                                  const ConversionOptions& options) {
   return fileKindOf(in) == FileKind::png ? pngToDrawing(in, out, options)
                                          : drawingToPng(in, out, options);
+}
+
+void finishConversion(StartedConversion& conversion) {
+  if (fileKindOf(conversion.out) != FileKind::png) {
+    return;
+  }
+  if (const int failure = conversion.png.replace(conversion.out); failure != 0) {
+    throw ConversionError(conversion.out + ": " + std::strerror(failure));
+  }
+}
+
+std::vector<std::string> convertFile(const std::string& in, const std::string& out,
+                                     const ConversionOptions& options) {
+  StartedConversion conversion = startConversion(in, out, options);
+  finishConversion(conversion);
+  return std::move(conversion.notes);
 }
 
 }  // namespace pixboard

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/atomic_file.hpp"
+
 namespace pixboard {
 
 enum class FileKind { drawing, png };
@@ -22,9 +24,22 @@ std::optional<FileKind> fileKindOf(std::string_view path);
 // added when the path has none.
 std::string pathWithKind(std::string_view path, FileKind kind);
 
-// Converts the file at `in` into `out`, which must be of the other kind. Returns the notes worth
-// telling (pixels that were no palette colour, data no pixel can show). Throws ConversionError
-// whose text names the file and says why.
+// A conversion done but for putting a PNG output in place.
+struct StartedConversion {
+  std::string out;
+  std::vector<std::string> notes;  // worth telling: inexact pixels, data no pixel shows
+  PendingFile png;                 // a drawing file output is in place already
+};
+
+// Converts the file at `in` into `out`, which must be of the other kind, short of putting a PNG
+// in place: starting many conversions before finishing them lets their syncs share the disk's
+// flushes. Throws ConversionError whose text names the file and says why.
+StartedConversion startConversion(const std::string& in, const std::string& out,
+                                  const ConversionOptions& options);
+// Puts the output in place. Throws ConversionError naming the output.
+void finishConversion(StartedConversion& conversion);
+
+// Both at once; returns the notes.
 std::vector<std::string> convertFile(const std::string& in, const std::string& out,
                                      const ConversionOptions& options);
 

@@ -1,8 +1,12 @@
 // pixboard-convert: drawing files to PNG and back, one pair or many files at once.
+#include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "convert/command_line.hpp"
@@ -16,35 +20,88 @@ void tell(const std::string& line) {
   std::cerr << "pixboard-convert: " << line << '\n';
 }
 
-// One conversion; true when it was done.
-bool convertOne(const std::string& in, const std::string& out, const ConversionOptions& options) {
-  try {
-    for (const std::string& note : convertFile(in, out, options)) {
-      tell(note);
+// Outputs written before they are put in place, so that their syncs share the disk's flushes;
+// no more at once than leaves plenty of the process's file descriptors.
+constexpr std::size_t conversionsAtOnce = 256;
+constexpr std::size_t finishingThreads = 8;
+
+// Puts the started outputs in place, several threads at once: each waits for the disk in its
+// sync, and the disk serves such waits together.
+void finishAll(std::vector<StartedConversion>& started, std::vector<std::string>& failures) {
+  std::atomic<std::size_t> next = 0;
+  const auto work = [&] {
+    for (std::size_t i = next++; i < started.size(); i = next++) {
+      if (failures[i].empty()) {
+        try {
+          finishConversion(started[i]);
+        } catch (const ConversionError& error) {
+          failures[i] = error.what();
+        }
+      }
     }
-    return true;
-  } catch (const ConversionError& error) {
-    tell(error.what());
-    return false;
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < std::min(started.size(), finishingThreads); ++i) {
+    threads.emplace_back(work);
   }
+  work();
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+}
+
+// Starts the conversions of the batch, then finishes them; tells the notes and failures in the
+// order of the inputs. True when all were done.
+bool convertBatch(const std::vector<std::pair<std::string, std::string>>& batch,
+                  const ConversionOptions& options) {
+  std::vector<StartedConversion> started(batch.size());
+  std::vector<std::string> failures(batch.size());
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    try {
+      started[i] = startConversion(batch[i].first, batch[i].second, options);
+    } catch (const ConversionError& error) {
+      failures[i] = error.what();
+    }
+  }
+  finishAll(started, failures);
+  bool allDone = true;
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (failures[i].empty()) {
+      for (const std::string& note : started[i].notes) {
+        tell(note);
+      }
+    } else {
+      tell(failures[i]);
+      allDone = false;
+    }
+  }
+  return allDone;
 }
 
 int run(const ConvertCommand& command) {
   if (!command.to) {
-    return convertOne(command.files[0], command.files[1], command.options)
+    return convertBatch({{command.files[0], command.files[1]}}, command.options)
                ? ConvertStatus::done
                : ConvertStatus::fileFailed;
   }
   const FileKind target = *command.to;
   const FileKind source = target == FileKind::png ? FileKind::drawing : FileKind::png;
   bool allDone = true;
-  for (const std::string& in : command.files) {
+  std::vector<std::pair<std::string, std::string>> batch;
+  for (std::size_t i = 0; i < command.files.size(); ++i) {
+    const std::string& in = command.files[i];
+    if (fileKindOf(in) == source) {
+      batch.emplace_back(in, pathWithKind(in, target));
+    }
+    const bool last = i + 1 == command.files.size();
+    if (fileKindOf(in) != source || batch.size() == conversionsAtOnce || last) {
+      allDone = convertBatch(batch, command.options) && allDone;
+      batch.clear();
+    }
     if (fileKindOf(in) != source) {
       tell(in + ": is not a " + (source == FileKind::png ? "PNG (.png)" : "drawing (.DRW)"));
       allDone = false;
-      continue;
     }
-    allDone = convertOne(in, pathWithKind(in, target), command.options) && allDone;
   }
   return allDone ? ConvertStatus::done : ConvertStatus::fileFailed;
 }

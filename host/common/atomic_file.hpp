@@ -8,13 +8,38 @@
 
 namespace pixboard {
 
-// Replaces (or creates) the file at the path with exactly these bytes; a file the user may not
-// write, or whose owner may not, is refused (EACCES). Returns 0, or the errno of the step that
-// failed; the old file is then as it was and nothing is left beside it.
-int replaceFileWhole(const std::string& path, std::span<const std::uint8_t> bytes);
+// One file on its way: written beside its target, then put in place. Writing many first and
+// putting them in place afterwards lets their syncs share the disk's flushes. A file never put
+// in place is removed.
+class PendingFile {
+ public:
+  PendingFile() = default;
+  PendingFile(PendingFile&& other) noexcept;
+  PendingFile& operator=(PendingFile&& other) noexcept;
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+  ~PendingFile();
 
-// Creates the file at the path with these bytes unless a file of that name exists (EEXIST).
-// Returns 0 or the errno of the step that failed; nothing is left behind on a failure.
-int createFileWhole(const std::string& path, std::span<const std::uint8_t> bytes);
+  // Writes the bytes under a hidden name in the folder of the target path. Returns 0 or the
+  // errno of the failure.
+  int write(const std::string& targetPath, std::span<const std::uint8_t> bytes);
+  // Syncs the file and renames it over the target, which keeps its permissions; a target the
+  // user may not write, or whose owner may not, is refused (EACCES). Returns 0 or the errno of
+  // the failure; the old target is then as it was.
+  int replace(const std::string& targetPath);
+  // Syncs the file and gives it the name, unless a file of that name exists: then EEXIST, and
+  // the file stays pending for another name. Returns 0 or the errno of the failure.
+  int create(const std::string& targetPath);
+
+ private:
+  int sync();
+  void discard();
+
+  std::string temporaryPath_;  // empty when nothing is pending
+  int descriptor_ = -1;        // open until synced
+};
+
+// Both steps at once, the file beside its target. Returns 0 or the errno of the step that failed.
+int replaceFileWhole(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace pixboard

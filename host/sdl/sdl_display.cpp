@@ -62,7 +62,7 @@ bool SdlDisplay::open(int scale, bool fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
   const PixelRect place = placeWindow(usableArea(), scale);
-  window_ = SDL_CreateWindow("PIXBOARD", place.x, place.y, place.width, place.height, flags);
+  window_ = SDL_CreateWindow(windowTitle, place.x, place.y, place.width, place.height, flags);
   if (window_ == nullptr || !takeSurface()) {
     close();
     return false;
@@ -136,6 +136,12 @@ void SdlDisplay::windowEvent(const SDL_WindowEvent& event) {
       break;
     default:
       break;
+  }
+}
+
+void SdlDisplay::setTitle(const std::string& title) {
+  if (window_ != nullptr) {
+    SDL_SetWindowTitle(window_, title.c_str());
   }
 }
 

@@ -6,12 +6,15 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/common/frame_scaler.hpp"
 #include "host/host.hpp"
 
 namespace pixboard {
+
+inline constexpr const char* windowTitle = "PIXBOARD";
 
 class SdlDisplay {
  public:
@@ -33,6 +36,7 @@ class SdlDisplay {
   // Exposed, resized, shown again: the next present redraws everything.
   void windowEvent(const SDL_WindowEvent& event);
   void toggleFullscreen();
+  void setTitle(const std::string& title);
 
  private:
   bool takeSurface();

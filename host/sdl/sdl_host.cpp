@@ -6,14 +6,22 @@
 #include <cmath>
 #include <ctime>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
+#include "host/common/screenshot_file.hpp"
 #include "host/common/terminal_key.hpp"
 #include "host/sdl/sdl_audio.hpp"
 #include "host/sdl/sdl_display.hpp"
 #include "host/sdl/sdl_keys.hpp"
 
 namespace pixboard {
+namespace {
+
+constexpr double titleMessageSeconds = 2;
+
+}  // namespace
 
 struct SdlHost::Devices {
   SdlDisplay display;
@@ -22,6 +30,7 @@ struct SdlHost::Devices {
   // A numeric pad key held back until it is known whether it typed a digit (its text input
   // comes next) or is a cursor key (no text input).
   std::optional<KeyEvent> pendingPadKey;
+  bool screenshotWanted = false;
 
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& event);
@@ -98,7 +107,35 @@ void SdlHost::present() {
   }
 }
 
-void SdlHost::pump(double deadlineSeconds) {
+void SdlHost::takeScreenshot() {
+  devices_->screenshotWanted = false;
+  if (framebuffer_ == nullptr || !devices_->display.isOpen()) {
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::string title = windowTitle;
+  try {
+    title += " - saved " + writeScreenshotFile(*framebuffer_, ".", local);
+  } catch (const std::runtime_error& error) {
+    title += " - no screenshot: " + std::string(error.what());
+  }
+  devices_->display.setTitle(title);
+  titleResetSeconds_ = nowSeconds() + titleMessageSeconds;
+}
+
+void SdlHost::screenshotChores() {
+  if (devices_->screenshotWanted) {
+    takeScreenshot();
+  }
+  if (nowSeconds() >= titleResetSeconds_) {
+    titleResetSeconds_ = noDeadline;
+    devices_->display.setTitle(windowTitle);
+  }
+}
+
+void SdlHost::pump(double programDeadlineSeconds) {
   present();
   if (devices_->display.isOpen()) {
     openAudioIfDue();
@@ -108,6 +145,9 @@ void SdlHost::pump(double deadlineSeconds) {
     devices_->handle(event);
   }
   devices_->flushPadKey();
+  screenshotChores();
+  // A screenshot's message in the title ends the wait when it is due to go.
+  const double deadlineSeconds = std::min(programDeadlineSeconds, titleResetSeconds_);
   const double remaining = deadlineSeconds - nowSeconds();
   if (remaining > 0 && !devices_->display.isOpen() && deadlineSeconds != noDeadline) {
     // Without a window SDL could only poll for events: sleep instead, nothing can arrive.
@@ -127,6 +167,7 @@ void SdlHost::pump(double deadlineSeconds) {
       }
       devices_->flushPadKey();
     }
+    screenshotChores();
   }
   present();
 }
@@ -163,6 +204,12 @@ void SdlHost::Devices::handleKeyDown(const SDL_KeyboardEvent& event) {
     if (event.repeat == 0 && display.isOpen()) {
       display.toggleFullscreen();
     }
+    return;
+  }
+  // Ctrl+F5 belongs to the host, like Alt+Enter: the program never sees it.
+  const bool ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
+  if (ctrl && event.keysym.scancode == SDL_SCANCODE_F5) {
+    screenshotWanted = screenshotWanted || event.repeat == 0;
     return;
   }
   const std::optional<KeyEvent> key = keyForKeyDown(event.keysym);

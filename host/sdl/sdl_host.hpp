@@ -38,12 +38,18 @@ class SdlHost : public Host {
 
   void present();
   void openAudioIfDue();
+  // Ctrl+F5: the screen into a PNG in the current folder, and the window's title says so.
+  void takeScreenshot();
+  // Takes the screenshot the key asked for, and gives the title back when its message is due
+  // to go.
+  void screenshotChores();
 
   SdlOptions options_;
   std::chrono::steady_clock::time_point start_;
   std::unique_ptr<Devices> devices_;
   const Framebuffer* framebuffer_ = nullptr;
   bool audioToOpen_ = false;
+  double titleResetSeconds_ = noDeadline;  // when a screenshot's message leaves the title
 };
 
 }  // namespace pixboard

@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
 """Drives the real SDL window under a virtual X server: types a session with xdotool (fill,
 paint in two colours, save under a name), captures the window and checks the grid, the preview
-and the panels pixel by pixel in the palette's exact RGB, quits with Q and y, and checks the
-bytes of the saved drawing file.
+and the panels pixel by pixel in the palette's exact RGB, takes a screenshot with Ctrl+F5 at the
+save dialog's last wait and checks the PNG against the window and that the key never reached
+the program,
+quits with Q and y, and checks the bytes of the saved drawing file.
 
 Usage: real_window_test.py PIXBOARD_EXECUTABLE ASSET_DIRECTORY
 Exits 77 (a skip) when Xvfb, xdotool or ImageMagick's import is missing."""
 
+import glob
 import os
 import select
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 SKIP = 77
 SCREEN_WIDTH, SCREEN_HEIGHT = 640, 350
@@ -21,7 +26,7 @@ PALETTE = [
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 ]
-BLUE, GREEN, CYAN, LIGHT_GREEN, BLACK = 1, 2, 3, 10, 0
+BLUE, GREEN, CYAN, LIGHT_GREEN, BLACK, WHITE = 1, 2, 3, 10, 0, 15
 WAIT_SECONDS = 30  # generous: a loaded CI machine may be slow to start the server or the window
 
 
@@ -149,6 +154,88 @@ def decode_block(words):
     return pixels
 
 
+def read_indexed_png(path):
+    """A palette PNG of 1 to 8 bits a pixel, every chunk's checksum checked: its width, height,
+    palette (0xRRGGBB) and rows of colour numbers."""
+    with open(path, "rb") as picture:
+        data = picture.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Failure("%s is no PNG" % path)
+    position, compressed, palette, header = 8, b"", [], None
+    while position < len(data):
+        length = int.from_bytes(data[position:position + 4], "big")
+        kind, body = data[position + 4:position + 8], data[position + 8:position + 8 + length]
+        checksum = int.from_bytes(data[position + 8 + length:position + 12 + length], "big")
+        if zlib.crc32(kind + body) != checksum:
+            raise Failure("%s: bad checksum in %r" % (path, kind))
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            palette = [int.from_bytes(body[i:i + 3], "big") for i in range(0, len(body), 3)]
+        elif kind == b"IDAT":
+            compressed += body
+        position += 12 + length
+    width, height, depth, colour_type, _, _, interlace = header
+    if colour_type != 3 or interlace != 0 or depth > 8:
+        raise Failure("%s is not an indexed PNG without interlacing" % path)
+    raw = zlib.decompress(compressed)
+    stride = (width * depth + 7) // 8
+    previous, rows, at = bytearray(stride), [], 0
+    for _ in range(height):
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            left = line[i - 1] if i else 0
+            up, up_left = previous[i], previous[i - 1] if i else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                estimate = left + up - up_left
+                distances = [abs(estimate - left), abs(estimate - up), abs(estimate - up_left)]
+                nearest = [left, up, up_left][distances.index(min(distances))]
+                line[i] = (line[i] + nearest) & 255
+        previous = line
+        mask = (1 << depth) - 1
+        rows.append([(line[x * depth // 8] >> (8 - depth - x * depth % 8)) & mask
+                     for x in range(width)])
+    return width, height, palette, rows
+
+
+def window_title(window):
+    found = run(["xdotool", "getwindowname", window.window_id], env=window.environment)
+    return found.stdout.decode().strip()
+
+
+def check_screenshot_key(window, press, work):
+    """Ctrl+F5 at the save dialog's "OK!!!", which waits for any key: a PNG of the screen
+    appears and the title names it, the PNG equals the window pixel for pixel, and the dialog
+    still waits (had the key reached the program, it would have ended the dialog in the same
+    moment the shot was taken)."""
+    press("ctrl+F5")
+    shots = poll("the screenshot", lambda: glob.glob(os.path.join(work, "PIXBOARD-*.png")))
+    name = os.path.basename(shots[0])
+    poll("the title naming the screenshot",
+         lambda: window_title(window) == "PIXBOARD - saved " + name)
+
+    width, height, palette, rows = read_indexed_png(shots[0])
+    if (width, height) != (SCREEN_WIDTH, SCREEN_HEIGHT) or palette != PALETTE:
+        raise Failure("the screenshot is %dx%d with palette %s" % (width, height, palette))
+    if rows[100][10] != BLACK or not any(WHITE in row for row in rows):
+        raise Failure("the screenshot does not show the dialog")
+    if not window.capture():
+        raise Failure("cannot capture the window")
+    wrong = ["(%d, %d): %d in the PNG, %06X in the window" % (x, y, rows[y][x], window.rgb_at(x, y))
+             for y in range(SCREEN_HEIGHT) for x in range(SCREEN_WIDTH)
+             if not window.shows(x, y, rows[y][x])]
+    if wrong:
+        raise Failure("%d pixels of the window differ from the screenshot:\n  %s" %
+                      (len(wrong), "\n  ".join(wrong[:20])))
+
+
 def session(executable, assets, work):
     for name in ("PIXBOARD.ICO", "PIXBOARD.PRG"):
         shutil.copy(os.path.join(assets, name), work)
@@ -201,11 +288,13 @@ def session(executable, assets, work):
         press("s", "h", "o", "t", "Return")
         saved = os.path.join(work, "SHOT.DRW")
         poll("the saved file", lambda: os.path.exists(saved) and os.path.getsize(saved) >= 1205)
+        check_screenshot_key(window, press, work)
         press("space")  # the key after "OK!!!"
         showing("the editing screen again", (10, 100, LIGHT_GREEN), (533, 162, GREEN),
                 (45, 25, CYAN), (550, 265, CYAN))
 
         check_screen(window)
+        poll("the title back after the screenshot", lambda: window_title(window) == "PIXBOARD")
 
         press("q", "y")
         poll("the program to end", lambda: program.poll() is not None)
