@@ -1,9 +1,12 @@
 // The two directions of a conversion, each a chain of the pure steps with the file at each end.
 #include "convert/conversion.hpp"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <span>
 #include <utility>
 
 #include "convert/drawing_file.hpp"
@@ -46,6 +49,25 @@ auto onFile(const std::string& path, Step step) {
   } catch (const std::bad_alloc&) {
     throw ConversionError(path + ": not enough memory");
   }
+}
+
+// The PNG's bytes in the file that will replace `out`, once committed.
+std::unique_ptr<PendingFile> pendingPng(const std::string& out, std::span<const std::uint8_t> png,
+                                        Leftovers leftovers) {
+  auto pending = std::make_unique<PendingFile>();
+  bool refused = false;
+  if (const int failure = pending->replace(out, refused, leftovers); failure != 0) {
+    throw ConversionError(refused ? "is read-only, or no regular file" : std::strerror(failure));
+  }
+  for (std::size_t written = 0; written < png.size();) {
+    const ssize_t count =
+        ::write(pending->descriptor(), png.data() + written, png.size() - written);
+    if (count < 0 && errno != EINTR) {
+      throw ConversionError(std::strerror(errno));
+    }
+    written += count > 0 ? static_cast<std::size_t>(count) : 0;
+  }
+  return pending;
 }
 
 std::string countText(long long count, std::string_view what) {
@@ -102,9 +124,7 @@ StartedConversion drawingToPng(const std::string& in, const std::string& out,
   onFile(out, [&] {
     const Picture scaled = scaledPicture(picture, options.scale);
     const std::vector<std::uint8_t> png = indexedPng(scaled.width, scaled.height, scaled.colours);
-    if (const int failure = started.png.write(out, png); failure != 0) {
-      throw ConversionError(std::strerror(failure));
-    }
+    started.png = pendingPng(out, png, options.leftovers);
   });
   return started;
 }
@@ -139,10 +159,10 @@ StartedConversion startConversion(const std::string& in, const std::string& out,
 }
 
 void finishConversion(StartedConversion& conversion) {
-  if (fileKindOf(conversion.out) != FileKind::png) {
+  if (!conversion.png) {
     return;
   }
-  if (const int failure = conversion.png.replace(conversion.out); failure != 0) {
+  if (const int failure = conversion.png->commit(); failure != 0) {
     throw ConversionError(conversion.out + ": " + std::strerror(failure));
   }
 }

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/common/atomic_file.hpp"
+#include <memory>
+
+#include "services/host_files.hpp"
 
 namespace pixboard {
 
@@ -15,6 +17,9 @@ enum class FileKind { drawing, png };
 struct ConversionOptions {
   int scale = 1;       // each pixel of the drawing an N x N square of the PNG
   bool block = false;  // the whole 43 x 31 block rather than the 42 x 30 picture
+  // Whether a PNG's pending file first clears its folder of dead processes' leftovers: once a
+  // folder is enough when many outputs go there.
+  Leftovers leftovers = Leftovers::remove;
 };
 
 // ".DRW" or ".png" in any case; nothing for another extension.
@@ -27,8 +32,8 @@ std::string pathWithKind(std::string_view path, FileKind kind);
 // A conversion done but for putting a PNG output in place.
 struct StartedConversion {
   std::string out;
-  std::vector<std::string> notes;  // worth telling: inexact pixels, data no pixel shows
-  PendingFile png;                 // a drawing file output is in place already
+  std::vector<std::string> notes;    // worth telling: inexact pixels, data no pixel shows
+  std::unique_ptr<PendingFile> png;  // none for a drawing file: the channel put it in place
 };
 
 // Converts the file at `in` into `out`, which must be of the other kind, short of putting a PNG

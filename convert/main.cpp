@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include <iostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "convert/command_line.hpp"
 #include "convert/conversion.hpp"
 #include "convert/conversion_error.hpp"
+#include "services/host_files.hpp"
 
 namespace pixboard {
 namespace {
@@ -52,13 +54,19 @@ void finishAll(std::vector<StartedConversion>& started, std::vector<std::string>
 
 // Starts the conversions of the batch, then finishes them; tells the notes and failures in the
 // order of the inputs. True when all were done.
+// The folders whose leftovers of dead processes were removed in this run.
+using CleanedFolders = std::set<std::string>;
+
 bool convertBatch(const std::vector<std::pair<std::string, std::string>>& batch,
-                  const ConversionOptions& options) {
+                  const ConversionOptions& options, CleanedFolders& cleaned) {
   std::vector<StartedConversion> started(batch.size());
   std::vector<std::string> failures(batch.size());
   for (std::size_t i = 0; i < batch.size(); ++i) {
+    ConversionOptions each = options;
+    const bool firstInFolder = cleaned.insert(folderOf(batch[i].second)).second;
+    each.leftovers = firstInFolder ? Leftovers::remove : Leftovers::keep;
     try {
-      started[i] = startConversion(batch[i].first, batch[i].second, options);
+      started[i] = startConversion(batch[i].first, batch[i].second, each);
     } catch (const ConversionError& error) {
       failures[i] = error.what();
     }
@@ -79,8 +87,9 @@ bool convertBatch(const std::vector<std::pair<std::string, std::string>>& batch,
 }
 
 int run(const ConvertCommand& command) {
+  CleanedFolders cleaned;
   if (!command.to) {
-    return convertBatch({{command.files[0], command.files[1]}}, command.options)
+    return convertBatch({{command.files[0], command.files[1]}}, command.options, cleaned)
                ? ConvertStatus::done
                : ConvertStatus::fileFailed;
   }
@@ -95,7 +104,7 @@ int run(const ConvertCommand& command) {
     }
     const bool last = i + 1 == command.files.size();
     if (fileKindOf(in) != source || batch.size() == conversionsAtOnce || last) {
-      allDone = convertBatch(batch, command.options) && allDone;
+      allDone = convertBatch(batch, command.options, cleaned) && allDone;
       batch.clear();
     }
     if (fileKindOf(in) != source) {

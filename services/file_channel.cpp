@@ -18,12 +18,6 @@ namespace {
 constexpr char endOfFileMark = 26;  // Ctrl-Z ends a file's text wherever it stands
 constexpr int noByte = -1;
 
-mode_t defaultFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 bool somethingAt(const NormalizedName& name) {
   struct stat status {};
   return ::stat(name.hostPath().c_str(), &status) == 0 || errno != ENOENT;
@@ -237,21 +231,11 @@ void FileChannel::probeMissingFile(const std::string& path) {
 // The old file must be one the program may replace; the new text goes beside it. A link is
 // written through: the file at its end is replaced and the link stays.
 void FileChannel::openForOutput(const std::string& path) {
-  std::string target;
-  if (const int failure = followLinks(path, target); failure != 0) {
-    raiseHostError(failure, ErrorNumber::pathFileAccessError);
-  }
-  FileKeeping keeping{defaultFileMode()};
-  struct stat status {};
-  if (::stat(target.c_str(), &status) == 0) {
-    if (!S_ISREG(status.st_mode) || isReadOnly(target, status)) {
+  bool refused = false;
+  if (const int failure = pending_.replace(path, refused); failure != 0) {
+    if (refused) {
       raiseError(ErrorNumber::pathFileAccessError);
     }
-    keeping = {status.st_mode & 07777, true, status.st_uid, status.st_gid};
-  } else if (errno != ENOENT) {
-    raiseHostError(errno, ErrorNumber::pathFileAccessError);
-  }
-  if (const int failure = pending_.create(target, keeping); failure != 0) {
     raiseHostError(failure, ErrorNumber::tooManyFiles);
   }
   descriptor_ = pending_.descriptor();

@@ -18,6 +18,17 @@
 namespace pixboard {
 namespace {
 
+// The permissions of a new file: the umask's. It is read once, because reading it means setting
+// it, which must not happen while another thread makes a file.
+mode_t newFileMode() {
+  static const mode_t mode = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+  }();
+  return mode;
+}
+
 // Hidden names of pending files: the prefix, the id of the process that made it, a dash and a
 // suffix. The leading dot keeps them out of the listing.
 constexpr std::string_view hiddenPrefix = ".PIXBOARD-";
@@ -152,10 +163,13 @@ int syncFolder(const std::string& folder) {
   return failure == EINVAL ? 0 : failure;
 }
 
-int PendingFile::create(const std::string& target, const FileKeeping& keeping) {
+int PendingFile::create(const std::string& target, const FileKeeping& keeping,
+                        Leftovers leftovers) {
   discard();
   const std::string folder = folderOf(target);
-  removeLeftovers(folder);
+  if (leftovers == Leftovers::remove) {
+    removeLeftovers(folder);
+  }
   int descriptor = -1;
   std::string hidden;
   if (unnamedFilesCanBeLinked()) {
@@ -188,6 +202,26 @@ int PendingFile::create(const std::string& target, const FileKeeping& keeping) {
     return failure;
   }
   return 0;
+}
+
+int PendingFile::replace(const std::string& path, bool& refused, Leftovers leftovers) {
+  refused = false;
+  std::string target;
+  if (const int failure = followLinks(path, target); failure != 0) {
+    return failure;
+  }
+  FileKeeping keeping{newFileMode()};
+  struct stat status {};
+  if (::stat(target.c_str(), &status) == 0) {
+    if (!S_ISREG(status.st_mode) || isReadOnly(target, status)) {
+      refused = true;
+      return EACCES;
+    }
+    keeping = {status.st_mode & 07777, true, status.st_uid, status.st_gid};
+  } else if (errno != ENOENT) {
+    return errno;
+  }
+  return create(target, keeping, leftovers);
 }
 
 int PendingFile::commit() {

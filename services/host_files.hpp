@@ -38,6 +38,10 @@ struct FileKeeping {
   gid_t gid = 0;
 };
 
+// Whether starting a pending file first removes the leftovers of dead processes from its folder.
+// Once per folder is enough for a tool that writes many files there at once.
+enum class Leftovers { remove, keep };
+
 // A new file's text, gathered in the folder of the file it will become. Where the file system
 // allows it the file has no name until commit(); elsewhere it has a hidden name that carries the
 // process id, so that a later save in the folder can tell a dead process's leftover from a live
@@ -50,7 +54,13 @@ class PendingFile {
   ~PendingFile() { discard(); }
 
   // Starts the text of `target` with the mode and owners of `keeping`. Returns 0 or the errno.
-  int create(const std::string& target, const FileKeeping& keeping);
+  int create(const std::string& target, const FileKeeping& keeping,
+             Leftovers leftovers = Leftovers::remove);
+  // Starts the text that replaces the file at `path`, or makes it: a link is written through
+  // (the file at its end is replaced, the link stays), and an old file keeps its mode and
+  // owners. An old file that is no regular file or is read-only is refused: `refused` is set
+  // and EACCES returned. Returns 0 or the errno.
+  int replace(const std::string& path, bool& refused, Leftovers leftovers = Leftovers::remove);
   int descriptor() const { return descriptor_; }
   bool isPending() const { return descriptor_ >= 0; }
   // Syncs the text, gives it the target's name (replacing the old file in one step) and syncs
