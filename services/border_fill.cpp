@@ -85,7 +85,9 @@ class SpanStack {
       raiseError(ErrorNumber::outOfMemory);
     }
     const std::size_t larger = std::min(capacity * 8, storeCapacity);
-    auto store = std::make_unique_for_overwrite<PendingSpan[]>(larger);
+    // Left uninitialised: every slot is written before it is read. (The browser build's library
+    // has no make_unique_for_overwrite.)
+    std::unique_ptr<PendingSpan[]> store(new PendingSpan[larger]);
     std::copy(base_, top_, store.get());
     heap_ = std::move(store);
     base_ = heap_.get();
