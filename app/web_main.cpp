@@ -1,6 +1,8 @@
 // The program's entry in the browser: the stored folder as the current directory, the shipped
 // sprite files put there when it lacks them, then sessions on the page's host, one after another
 // as the user asks to start again.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -36,6 +38,8 @@ int runSession(Host& host) {
 
 int main() {
   using namespace pixboard;
+  // The runtime starts with a umask that leaves new files unreadable; a login shell's is 022.
+  ::umask(022);
   openBrowserFolder(storedFolder);
   putMissingSpriteFiles();
   WebHost host;

@@ -14,15 +14,18 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${pixboard_node_
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
+add_subdirectory(convert)
+
 set(web_dir ${CMAKE_BINARY_DIR}/web)
 add_executable(pixboard_web
   app/web_main.cpp
+  app/web_pictures.cpp
   host/web/web_host.cpp
   host/web/web_audio.cpp
   host/web/web_keys.cpp
   host/web/web_storage.cpp
   host/common/frame_changes.cpp)
-target_link_libraries(pixboard_web PRIVATE pixboard_app)
+target_link_libraries(pixboard_web PRIVATE pixboard_app pixboard_convert_core)
 pixboard_own_includes(pixboard_web PRIVATE host/web host/common)
 set_target_properties(pixboard_web PROPERTIES
   OUTPUT_NAME pixboard SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${web_dir})
@@ -30,7 +33,8 @@ target_link_options(pixboard_web PRIVATE
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['webWait','webMountFolder','webStoreFolder','webAwaitStartAgain']"
   -sALLOW_MEMORY_GROWTH
-  "-sEXPORTED_RUNTIME_METHODS=['FS']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   -lidbfs.js
   "--embed-file=${CMAKE_SOURCE_DIR}/assets/PIXBOARD.ICO@/sprites/PIXBOARD.ICO"
   "--embed-file=${CMAKE_SOURCE_DIR}/assets/PIXBOARD.PRG@/sprites/PIXBOARD.PRG")
@@ -38,6 +42,7 @@ set_property(TARGET pixboard_web APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/assets/PIXBOARD.ICO ${CMAKE_SOURCE_DIR}/assets/PIXBOARD.PRG)
 
 # The page.
-add_custom_command(TARGET pixboard_web POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/host/web/index.html
-          ${web_dir}/index.html)
+add_custom_command(OUTPUT ${web_dir}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/host/web/index.html ${web_dir}/index.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/host/web/index.html)
+add_custom_target(pixboard_page ALL DEPENDS ${web_dir}/index.html)

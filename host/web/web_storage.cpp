@@ -23,6 +23,8 @@ EM_JS(void, webMountFolder, (const char* pathText), {
         if (done) files.whenStored.push(done);
         clearTimeout(files.timer);
         if (files.syncing) { files.again = true; return; }
+        // A save's flush syncs the folder too; two syncs at once would only repeat the work.
+        if (FS.syncFSRequests > 0) { files.timer = setTimeout(files.store, 100); return; }
         files.syncing = true;
         FS.syncfs(false, function(error) {
           files.syncing = false;

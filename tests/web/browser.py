@@ -187,6 +187,12 @@ class Browser:
         self.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
                   windowsVirtualKeyCode=virtual_key, modifiers=modifiers)
 
+    def upload(self, selector, path):
+        """Puts a file into a file input, as choosing it does."""
+        root = self.call("DOM.getDocument")["root"]["nodeId"]
+        node = self.call("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
+        self.call("DOM.setFileInputFiles", nodeId=node, files=[os.path.abspath(path)])
+
     def canvas_rgb(self):
         """The canvas's 640x350 pixels as RGB bytes."""
         encoded = self.evaluate("""(() => {
@@ -232,33 +238,34 @@ def press_script_key(browser, name):
 
 
 def read_png_rgb(path):
-    """The pixels of an 8-bit RGB PNG as (width, height, RGB bytes)."""
+    """The pixels of an 8-bit RGB or RGBA PNG as (width, height, RGB bytes)."""
     with open(path, "rb") as file:
         data = file.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise Failure(path + " is no PNG")
-    position, chunks, width, height = 8, b"", 0, 0
+    position, chunks, width, height, channels = 8, b"", 0, 0, 3
     while position < len(data):
         length = int.from_bytes(data[position:position + 4], "big")
         kind = data[position + 4:position + 8]
         body = data[position + 8:position + 8 + length]
         if kind == b"IHDR":
             width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
-            if body[8] != 8 or body[9] != 2 or body[12] != 0:
-                raise Failure(path + " is not 8-bit RGB without interlacing")
+            if body[8] != 8 or body[9] not in (2, 6) or body[12] != 0:
+                raise Failure(path + " is not 8-bit RGB or RGBA without interlacing")
+            channels = 3 if body[9] == 2 else 4
         elif kind == b"IDAT":
             chunks += body
         position += 12 + length
     raw = zlib.decompress(chunks)
-    stride = width * 3
+    stride = width * channels
     rows, previous = [], bytearray(stride)
     for y in range(height):
         kind = raw[y * (stride + 1)]
         row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride if kind else 0):
-            left = row[i - 3] if i >= 3 else 0
+            left = row[i - channels] if i >= channels else 0
             up = previous[i]
-            corner = previous[i - 3] if i >= 3 else 0
+            corner = previous[i - channels] if i >= channels else 0
             if kind == 1:
                 row[i] = (row[i] + left) & 255
             elif kind == 2:
@@ -272,4 +279,9 @@ def read_png_rgb(path):
                                     else corner)) & 255
         rows.append(bytes(row))
         previous = row
-    return width, height, b"".join(rows)
+    pixels = b"".join(rows)
+    if channels == 4:
+        rgb = bytearray(width * height * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = pixels[0::4], pixels[1::4], pixels[2::4]
+        pixels = bytes(rgb)
+    return width, height, pixels

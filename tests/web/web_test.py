@@ -2,8 +2,8 @@
 """The program in headless Chromium against the native headless program: types a session into
 the page (moves, paint, colour keys, a fill, a save), compares the canvas with the native
 screenshot of the same keys, downloads the saved drawing and compares its bytes with the native
-save, reloads the page and loads the drawing back from the browser's storage, ends the program
-and starts it again. Any exception or error on the page fails the run.
+save, downloads it as a PNG and uploads that back as a second drawing, reloads the page and
+loads the drawing back from the browser's storage, ends the program and starts it again. Any exception or error on the page fails the run.
 
 Usage: web_test.py WEB_FOLDER PIXBOARD_EXECUTABLE ASSET_DIRECTORY
 WEB_FOLDER is the browser build's output (index.html, pixboard.js, pixboard.wasm)."""
@@ -28,6 +28,8 @@ SESSION = ["p", "z", "<Right>", "<Right>", "<Down>", " ", "z", "<Right>", " ", "
 LOAD = ["l", "y", "s", "h", "o", "t", "<Enter>", " "]
 END = ["q", "y"]
 SAVED = "SHOT.DRW"
+PNG = "SHOT.PNG"
+PNG_SCALE = 10  # the page's PNG downloads
 
 
 def script_text(keys):
@@ -140,8 +142,10 @@ def run_checks(web_folder, executable, assets, work):
             print("  " + results[-1][1], flush=True)
         return results[-1][1] is None
 
+    screens = {}
+
     def session():
-        expected = native.screens(SESSION, "session")
+        expected = screens["session"] = native.screens(SESSION, "session")
         page.type(SESSION)
         page.check_screen(expected, "after the session")
 
@@ -150,22 +154,58 @@ def run_checks(web_folder, executable, assets, work):
                           "[...document.querySelectorAll('#drawings a[download]')]"
                           ".some(a => a.download === '%s')" % SAVED)
 
-    def download():
-        chromium.evaluate("document.querySelector('#drawings a[download=\"%s\"]').click()" % SAVED)
-        path = os.path.join(downloads, SAVED)
+    def download(selector, name):
+        """Clicks a link of the page and returns the bytes of the file it downloads."""
+        chromium.take_events("Browser.downloadProgress")
+        chromium.evaluate("document.querySelector('%s').click()" % selector)
         deadline = time.monotonic() + browser.WAIT_SECONDS
         while not any(event["params"].get("state") == "completed"
                       for event in chromium.take_events("Browser.downloadProgress")):
             if time.monotonic() > deadline:
-                raise Failure("the download did not complete")
+                raise Failure("the download of %s did not complete" % name)
             time.sleep(0.05)
-        with open(path, "rb") as file:
-            downloaded = file.read()
+        with open(os.path.join(downloads, name), "rb") as file:
+            return file.read()
+
+    def native_save():
         with open(os.path.join(native.folder, SAVED), "rb") as file:
-            saved = file.read()
+            return file.read()
+
+    def same_as_native_save(downloaded, what):
+        saved = native_save()
         if downloaded != saved:
-            raise Failure("the downloaded %s (%d bytes) differs from the native save (%d bytes)"
-                          % (SAVED, len(downloaded), len(saved)))
+            raise Failure("%s (%d bytes) differs from the native save (%d bytes)"
+                          % (what, len(downloaded), len(saved)))
+
+    def download_drawing():
+        same_as_native_save(download('#drawings a[download="%s"]' % SAVED, SAVED),
+                            "the downloaded " + SAVED)
+
+    def download_png():
+        download('#drawings a[data-png="%s"]' % SAVED, PNG)
+        width, height, rgb = browser.read_png_rgb(os.path.join(downloads, PNG))
+        if (width, height) != (42 * PNG_SCALE, 30 * PNG_SCALE):
+            raise Failure("%s is %dx%d" % (PNG, width, height))
+        # Each pixel of the picture is the preview's pixel of its cell on the native screen.
+        screen = screens["session"][0]
+        for y in range(height):
+            for x in range(width):
+                at = ((161 + y // PNG_SCALE) * 640 + 531 + x // PNG_SCALE) * 3
+                if rgb[(y * width + x) * 3:(y * width + x) * 3 + 3] != screen[at:at + 3]:
+                    raise Failure("%s pixel (%d, %d) is not the preview's" % (PNG, x, y))
+
+    def upload_png():
+        copy = os.path.join(work, "copy.png")
+        shutil.copy(os.path.join(downloads, PNG), copy)
+        chromium.upload("#upload", copy)
+        chromium.wait_for("the uploaded drawing in the list",
+                          "!!document.querySelector('#drawings a[download=\"COPY.DRW\"]')")
+        # The PNG holds the picture without the capture's margin, so the drawing it gives
+        # shows the same picture: its PNG has the same pixels.
+        download('#drawings a[data-png="COPY.DRW"]', "COPY.PNG")
+        if (browser.read_png_rgb(os.path.join(downloads, "COPY.PNG")) !=
+                browser.read_png_rgb(os.path.join(downloads, PNG))):
+            raise Failure("the drawing of the uploaded PNG shows another picture")
 
     def reload_and_load():
         expected = native.screens(LOAD, "load")
@@ -191,7 +231,10 @@ def run_checks(web_folder, executable, assets, work):
         if check("the page starts", page.wait_ready):
             if check("the canvas after a session matches the native screen", session):
                 check("the saved drawing is listed and stored", listed_and_stored)
-                check("the downloaded drawing is the native save, byte for byte", download)
+                check("the downloaded drawing is the native save, byte for byte",
+                      download_drawing)
+                if check("the picture downloads as a PNG of the preview's pixels", download_png):
+                    check("an uploaded PNG becomes a drawing of the same picture", upload_png)
                 check("after a reload the drawing loads back", reload_and_load)
             check("the program ends and starts again", end_and_start_again)
     finally:
