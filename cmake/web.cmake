@@ -11,9 +11,6 @@ set(ENV{NODE_PATH} ${pixboard_node_path})
 set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${pixboard_node_path})
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${pixboard_node_path})
 
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
-
 add_subdirectory(convert)
 
 set(web_dir ${CMAKE_BINARY_DIR}/web)

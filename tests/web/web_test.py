@@ -25,7 +25,8 @@ GAP_MS = 400
 START_MS = 1000  # before the first key: the start-up screen is drawn and idle
 SESSION = ["p", "z", "<Right>", "<Right>", "<Down>", " ", "z", "<Right>", " ", "<Down>",
            "<Down>", "]", "[", "[", "s", "y", "s", "h", "o", "t", "<Enter>", " "]
-LOAD = ["l", "y", "s", "h", "o", "t", "<Enter>", " "]
+# A name the file service refuses first: its error goes through the trap and back.
+LOAD = ["l", "y", "a", "+", "b", "<Enter>", " ", "l", "y", "s", "h", "o", "t", "<Enter>", " "]
 END = ["q", "y"]
 SAVED = "SHOT.DRW"
 PNG = "SHOT.PNG"
