@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <span>
 #include <utility>
@@ -48,6 +49,8 @@ auto onFile(const std::string& path, Step step) {
     throw ConversionError(path + ": " + error.what());
   } catch (const std::bad_alloc&) {
     throw ConversionError(path + ": not enough memory");
+  } catch (const std::exception& error) {
+    throw ConversionError(path + ": " + error.what());
   }
 }
 

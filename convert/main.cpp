@@ -1,6 +1,7 @@
 // pixboard-convert: drawing files to PNG and back, one pair or many files at once.
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <stdexcept>
@@ -25,25 +26,19 @@ void tell(const std::string& line) {
 // Outputs written before they are put in place, so that their syncs share the disk's flushes;
 // no more at once than leaves plenty of the process's file descriptors.
 constexpr std::size_t conversionsAtOnce = 256;
-constexpr std::size_t finishingThreads = 8;
+constexpr std::size_t conversionThreads = 8;
 
-// Puts the started outputs in place, several threads at once: each waits for the disk in its
-// sync, and the disk serves such waits together.
-void finishAll(std::vector<StartedConversion>& started, std::vector<std::string>& failures) {
+// Runs the step for each index below the count on a few threads: conversions spend their time
+// waiting for the disk in their syncs, and the disk serves such waits together.
+void onThreads(std::size_t count, const std::function<void(std::size_t)>& step) {
   std::atomic<std::size_t> next = 0;
   const auto work = [&] {
-    for (std::size_t i = next++; i < started.size(); i = next++) {
-      if (failures[i].empty()) {
-        try {
-          finishConversion(started[i]);
-        } catch (const ConversionError& error) {
-          failures[i] = error.what();
-        }
-      }
+    for (std::size_t i = next++; i < count; i = next++) {
+      step(i);
     }
   };
   std::vector<std::thread> threads;
-  for (std::size_t i = 1; i < std::min(started.size(), finishingThreads); ++i) {
+  for (std::size_t i = 1; i < std::min(count, conversionThreads); ++i) {
     threads.emplace_back(work);
   }
   work();
@@ -52,26 +47,36 @@ void finishAll(std::vector<StartedConversion>& started, std::vector<std::string>
   }
 }
 
-// Starts the conversions of the batch, then finishes them; tells the notes and failures in the
-// order of the inputs. True when all were done.
 // The folders whose leftovers of dead processes were removed in this run.
 using CleanedFolders = std::set<std::string>;
 
+// Starts the conversions of the batch, then finishes them; tells the notes and failures in the
+// order of the inputs. True when all were done.
 bool convertBatch(const std::vector<std::pair<std::string, std::string>>& batch,
                   const ConversionOptions& options, CleanedFolders& cleaned) {
+  std::vector<ConversionOptions> optionsOf(batch.size(), options);
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    const bool firstInFolder = cleaned.insert(folderOf(batch[i].second)).second;
+    optionsOf[i].leftovers = firstInFolder ? Leftovers::remove : Leftovers::keep;
+  }
   std::vector<StartedConversion> started(batch.size());
   std::vector<std::string> failures(batch.size());
-  for (std::size_t i = 0; i < batch.size(); ++i) {
-    ConversionOptions each = options;
-    const bool firstInFolder = cleaned.insert(folderOf(batch[i].second)).second;
-    each.leftovers = firstInFolder ? Leftovers::remove : Leftovers::keep;
+  onThreads(batch.size(), [&](std::size_t i) {
     try {
-      started[i] = startConversion(batch[i].first, batch[i].second, each);
+      started[i] = startConversion(batch[i].first, batch[i].second, optionsOf[i]);
     } catch (const ConversionError& error) {
       failures[i] = error.what();
     }
-  }
-  finishAll(started, failures);
+  });
+  onThreads(batch.size(), [&](std::size_t i) {
+    try {
+      if (failures[i].empty()) {
+        finishConversion(started[i]);
+      }
+    } catch (const ConversionError& error) {
+      failures[i] = error.what();
+    }
+  });
   bool allDone = true;
   for (std::size_t i = 0; i < batch.size(); ++i) {
     if (failures[i].empty()) {
