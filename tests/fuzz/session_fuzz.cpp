@@ -1,14 +1,17 @@
 // Fuzzes whole headless sessions: the input's bytes up to the first 0xFF choose keys (and a few
 // pauses) from a table; what follows is the contents of A.DRW, B.DRW and C.DRW, separated by
 // 0xFE. The session must end normally or by running out of keys, and after every pass of the
-// editing loop the cursor and the grid must be sound. At the end the folder may hold only the
-// sprite files, the drawing files as they were, and pictures the program saved.
+// editing loop the cursor and the grid must be sound. At the end its folders may hold only the
+// sprite files, the drawing files as they were, and pictures the program saved, and no name
+// typed may have reached outside its C: drive.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,48 +104,78 @@ class PassChecker {
   bool paintedOver_ = false;
 };
 
-void checkFolder(const testing::TempDirectory& folder, const Input& input, int status) {
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+// Where a session runs: the root of C: is the folder C inside the target's temporary folder,
+// and the session starts in its folder WORK with the sprite files and the drawing files. Names
+// may reach the drive's root (a leading "/", or ".."), never beside it.
+constexpr std::string_view driveFolder = "C";
+constexpr std::string_view workFolder = "C/WORK";
+
+// What a folder the session could write in may hold at the end: the sprite files, the drawing
+// files as they were, pictures the program saved, and `below`, the folder under it.
+void checkFolder(const testing::TempDirectory& root, std::string_view folder,
+                 const std::map<std::string, std::string>& files, std::string_view below,
+                 int status) {
+  for (const auto& entry : std::filesystem::directory_iterator(root.path() / folder)) {
     const std::string name = entry.path().filename().string();
-    if (name == "PIXBOARD.ICO" || name == "PIXBOARD.PRG") {
+    if (name == "PIXBOARD.ICO" || name == "PIXBOARD.PRG" || name == below) {
       continue;
     }
-    const std::string bytes = folder.readFile(name);
-    const auto original = input.files.find(name);
-    const bool kept = original != input.files.end() && original->second == bytes;
+    const std::string bytes = root.readFile(entry.path().string());
+    const auto original = files.find(name);
+    const bool kept = original != files.end() && original->second == bytes;
     const bool saved =
         name.ends_with(".DRW") && isDosFileName(name) && testing::isSavedPicture(bytes);
     // The load dialog's probe makes an empty file of a missing name and deletes it after the
     // key that follows "FILE NOT FIND"; a session that ran out waiting for that key leaves it.
     const bool probed =
         status == ExitStatus::scriptRanOut && name.ends_with(".DRW") && bytes.empty();
-    fuzzing::require(kept || saved || probed, "the folder holds " + name + " as it should not");
+    fuzzing::require(kept || saved || probed,
+                     std::string(folder) + " holds " + name + " as it should not");
   }
-  for (const auto& [name, bytes] : input.files) {
+  for (const auto& [name, bytes] : files) {
     // Loading an empty drawing file deletes it; nothing else may go.
-    fuzzing::require(folder.exists(name) || bytes.empty(), name + " is gone");
+    fuzzing::require(root.exists(std::string(folder) + "/" + name) || bytes.empty(),
+                     name + " is gone");
   }
+}
+
+void checkFolders(const testing::TempDirectory& folder, const Input& input, int status) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    fuzzing::require(entry.path().filename() == driveFolder,
+                     "a name reached outside C:\\ to " + entry.path().string());
+  }
+  checkFolder(folder, driveFolder, {}, "WORK", status);
+  checkFolder(folder, workFolder, input.files, "", status);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("PIXBOARD_ASSETS", PIXBOARD_ASSET_DIRECTORY, 0);
+  // The program syncs every drawing it saves and the folder it saves in: cheap on tmpfs, on a
+  // disk the bound of the runs per second. A TMPDIR of the caller's own still wins.
+  if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm")) {
+    setenv("TMPDIR", "/dev/shm", 0);
+  }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Input input = split(data, size);
-  testing::SpriteFolder folder;
+  testing::TempDirectory folder;
+  folder.installSpriteFiles(std::string(workFolder));
   for (const auto& [name, bytes] : input.files) {
-    folder.writeFile(name, bytes);
+    folder.writeFile(std::string(workFolder) + "/" + name, bytes);
   }
-  testing::Session session(input.keys);
+  const std::optional<Drive> drive = driveMappedTo((folder.path() / driveFolder).string());
+  fuzzing::require(drive.has_value(), "no C: folder");
+  std::filesystem::current_path(folder.path() / workFolder);
+  testing::Session session(input.keys, *drive);
   PassChecker checker;
   session.program.onEditPass = [&checker](const Program& program) { checker.check(program); };
   const int status = session.run();
   fuzzing::require(status == ExitStatus::ended || status == ExitStatus::scriptRanOut,
                    "the session ended with status " + std::to_string(status));
-  checkFolder(folder, input, status);
+  checkFolders(folder, input, status);
   return 0;
 }

@@ -19,8 +19,11 @@ Drive currentFolderDrive() {
 }  // namespace
 
 Session::Session(std::string keyScript, HeadlessOptions options)
+    : Session(std::move(keyScript), currentFolderDrive(), std::move(options)) {}
+
+Session::Session(std::string keyScript, Drive drive, HeadlessOptions options)
     : host(scripted(std::move(keyScript), std::move(options))),
-      services(host, currentFolderDrive()),
+      services(host, std::move(drive)),
       program(services) {}
 
 int Session::run() {
