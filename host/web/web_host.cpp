@@ -39,6 +39,7 @@ EM_JS(void, webCanvasPut, (const std::uint8_t* rgba, int x, int y, int width, in
   stats.presents++;
   stats.lastPresentMs = performance.now();
   if (stats.firstFrameMs === undefined) stats.firstFrameMs = stats.lastPresentMs;
+  if (stats.keyShownMs === undefined) stats.keyShownMs = stats.lastPresentMs;
 });
 
 // Sleeps until the deadline or until a key wakes the program (Module.pixboardWake).
@@ -61,7 +62,9 @@ EM_JS(void, webWait, (double milliseconds), {
 // Called inside the key's event handler, while the program's code is on the stack: the program
 // resumes once the handler has returned.
 EM_JS(void, webWakeSoon, (), {
+  // For measurements: when the last key came, and when the canvas first changed after it.
   Module.pixboardStats.lastKeyMs = performance.now();
+  Module.pixboardStats.keyShownMs = undefined;
   var wake = Module.pixboardWake;
   if (wake) Promise.resolve().then(wake);
 });

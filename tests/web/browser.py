@@ -83,7 +83,7 @@ class Browser:
         self._buffer = b""
         self._next_id = 0
         self.events = []
-        self.session = None
+        self.session = self.target = None
         if download_folder:
             self.call("Browser.setDownloadBehavior", behavior="allow",
                       downloadPath=download_folder, eventsEnabled=True)
@@ -146,8 +146,8 @@ class Browser:
         return found
 
     def open_page(self, url):
-        target = self.call("Target.createTarget", url="about:blank")["targetId"]
-        self.session = self.call("Target.attachToTarget", targetId=target,
+        self.target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        self.session = self.call("Target.attachToTarget", targetId=self.target,
                                  flatten=True)["sessionId"]
         self.call("Runtime.enable")
         self.call("Page.enable")
