@@ -19,7 +19,7 @@ EM_JS(void, webAudioStart, (double nowSeconds), {
     var gain = context.createGain();
     gain.gain.value = 0.08;
     gain.connect(context.destination);
-    audio = Module.pixboardAudio = {context: context, gain: gain, offset: 0, notes: []};
+    audio = Module.pixboardAudio = {context: context, gain: gain, offset: 0, notes: [], played: 0};
   }
   audio.context.resume();
   audio.offset = audio.context.currentTime - nowSeconds;
@@ -38,6 +38,7 @@ EM_JS(void, webAudioPlay, (double startSeconds, double endSeconds, double freque
   oscillator.frequency.value = frequencyHz;
   oscillator.connect(audio.gain);
   var note = {oscillator: oscillator, endSeconds: endSeconds};
+  audio.played++;
   audio.notes.push(note);
   oscillator.onended = function() {
     oscillator.disconnect();

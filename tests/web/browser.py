@@ -68,7 +68,7 @@ class Browser:
                      "--no-first-run", "--disable-background-networking",
                      "--disable-component-update", "--disable-sync",
                      "--remote-debugging-pipe", "--user-data-dir=" + self.profile,
-                     "--autoplay-policy=no-user-gesture-required", "about:blank"]
+                     "about:blank"]
         if os.geteuid() == 0:
             arguments.append("--no-sandbox")
 

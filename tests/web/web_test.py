@@ -150,15 +150,35 @@ def run_checks(web_folder, executable, assets, work):
         page.type(SESSION)
         page.check_screen(expected, "after the session")
 
+    def sound():
+        # The questions of the session sounded their tones; the output started with a key.
+        if not chromium.evaluate("!!Module.pixboardAudio && Module.pixboardAudio.played > 0 && "
+                                 "Module.pixboardAudio.context.state === 'running'"):
+            raise Failure("no tone was played: %s" % chromium.evaluate(
+                "Module.pixboardAudio ? Module.pixboardAudio.context.state + ' ' + "
+                "Module.pixboardAudio.played : 'no audio output'"))
+
+    def screenshot():
+        control = 2  # the modifier bit of Ctrl in DevTools' key events
+        download(None, "PIXBOARD.PNG",
+                 lambda: chromium.press("F5", "F5", virtual_key=116, modifiers=control))
+        width, height, rgb = browser.read_png_rgb(os.path.join(downloads, "PIXBOARD.PNG"))
+        if (width, height) != (640, 350) or rgb not in screens["session"]:
+            raise Failure("the screenshot is not the screen")
+
     def listed_and_stored():
         chromium.wait_for("the saved drawing in the list",
                           "[...document.querySelectorAll('#drawings a[download]')]"
                           ".some(a => a.download === '%s')" % SAVED)
 
-    def download(selector, name):
-        """Clicks a link of the page and returns the bytes of the file it downloads."""
+    def download(selector, name, start=None):
+        """Clicks a link of the page (or does what start does) and returns the bytes of the
+        file it downloads."""
         chromium.take_events("Browser.downloadProgress")
-        chromium.evaluate("document.querySelector('%s').click()" % selector)
+        if start:
+            start()
+        else:
+            chromium.evaluate("document.querySelector('%s').click()" % selector)
         deadline = time.monotonic() + browser.WAIT_SECONDS
         while not any(event["params"].get("state") == "completed"
                       for event in chromium.take_events("Browser.downloadProgress")):
@@ -231,6 +251,8 @@ def run_checks(web_folder, executable, assets, work):
         chromium.open_page(server.url)
         if check("the page starts", page.wait_ready):
             if check("the canvas after a session matches the native screen", session):
+                check("the tones sound through Web Audio after the first key", sound)
+                check("Ctrl+F5 downloads the screen as a PNG", screenshot)
                 check("the saved drawing is listed and stored", listed_and_stored)
                 check("the downloaded drawing is the native save, byte for byte",
                       download_drawing)
