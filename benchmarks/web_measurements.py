@@ -55,8 +55,8 @@ def main():
         data = file.read()
     print("wasm: %d bytes, %d gzipped (-9)" % (len(data), len(gzip.compress(data, 9))))
 
-    server = browser.Server(folder)
     chromium = browser.Browser()
+    server = browser.Server(folder)
     try:
         # Cold loads: a fresh tab each time, nothing cached (the server forbids it).
         first_frames = []

@@ -73,8 +73,11 @@ class Browser:
             arguments.append("--no-sandbox")
 
         def connect_pipe():
-            os.dup2(command_read, 3)
-            os.dup2(reply_write, 4)
+            # Copies first: a pipe may itself be fd 3 or 4, and dup2 onto itself would leave it
+            # closed on exec.
+            read_copy, write_copy = os.dup(command_read), os.dup(reply_write)
+            os.dup2(read_copy, 3)
+            os.dup2(write_copy, 4)
 
         self.process = subprocess.Popen(arguments, preexec_fn=connect_pipe, close_fds=False,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -126,8 +126,9 @@ def run_checks(web_folder, executable, assets, work):
     native = Native(executable, assets, work)
     downloads = os.path.join(work, "downloads")
     os.mkdir(downloads)
-    server = browser.Server(web_folder)
+    # The browser first: it is started with a fork, best done before the server's thread runs.
     chromium = browser.Browser(download_folder=downloads)
+    server = browser.Server(web_folder)
     page = Page(chromium, server.url)
     results = []
 
