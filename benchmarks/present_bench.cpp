@@ -57,6 +57,51 @@ BENCHMARK(BM_ScaleWholeFrame)
     ->Args({1920, 1080})
     ->Unit(benchmark::kMicrosecond);
 
+// For comparison, SDL's own way to a whole frame: the indexed framebuffer converted to 32 bits
+// by SDL_BlitSurface, then SDL_BlitScaled (nearest pixel) into the letterbox of a window-sized
+// surface, whose margins are filled black.
+void BM_SdlBlitScaledWholeFrame(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  Framebuffer framebuffer = patterned();
+  SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormatFrom(
+      framebuffer.pixels.data(), screenWidth, screenHeight, 8, screenWidth, SDL_PIXELFORMAT_INDEX8);
+  SDL_Color colours[16];
+  for (int i = 0; i < 16; ++i) {
+    colours[i] = {static_cast<Uint8>(paletteRgb[i] >> 16), static_cast<Uint8>(paletteRgb[i] >> 8),
+                  static_cast<Uint8>(paletteRgb[i]), 255};
+  }
+  SDL_SetPaletteColors(indexed->format->palette, colours, 0, 16);
+  // The window surface's usual format: without an alpha channel the scaled blit is a plain
+  // nearest-pixel copy, SDL's quickest.
+  SDL_Surface* converted =
+      SDL_CreateRGBSurfaceWithFormat(0, screenWidth, screenHeight, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* window =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+  const PixelRect box = letterboxRect(width, height);
+  SDL_Rect picture{box.x, box.y, box.width, box.height};
+  const std::uint32_t black = SDL_MapRGB(window->format, 0, 0, 0);
+  for (auto _ : state) {
+    SDL_BlitSurface(indexed, nullptr, converted, nullptr);
+    SDL_Rect margins[] = {{0, 0, width, box.y},
+                          {0, box.y + box.height, width, height - box.y - box.height},
+                          {0, box.y, box.x, box.height},
+                          {box.x + box.width, box.y, width - box.x - box.width, box.height}};
+    SDL_FillRects(window, margins, 4, black);
+    SDL_BlitScaled(converted, nullptr, window, &picture);
+    benchmark::DoNotOptimize(window->pixels);
+    benchmark::ClobberMemory();
+  }
+  SDL_FreeSurface(window);
+  SDL_FreeSurface(converted);
+  SDL_FreeSurface(indexed);
+}
+BENCHMARK(BM_SdlBlitScaledWholeFrame)
+    ->Args({640, 480})
+    ->Args({1280, 960})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMicrosecond);
+
 // What a blink of the cursor changes: one 9 x 9 cell, in a 1280 x 960 window.
 void BM_ScaleOneCell(benchmark::State& state) {
   Window window(1280, 960);

@@ -53,25 +53,26 @@ std::pair<int, int> outputSpan(const std::vector<FrameScaler::Tap>& taps, int lo
   return {static_cast<int>(begin - taps.begin()), static_cast<int>(end - taps.begin())};
 }
 
-// Four pixels at a time (the compiler's portable vector type: SSE2 on x86-64, NEON on ARM).
+// Four pixels at a time (the compiler's portable vector types: SSE2 on x86-64, NEON on ARM),
+// each channel widened to 16 bits, where a product of a channel and a weight fits.
 using FourPixels = std::uint32_t __attribute__((vector_size(16)));
+using SixteenChannels = std::uint8_t __attribute__((vector_size(16)));
+using WideChannels = std::uint16_t __attribute__((vector_size(32)));
 
 // Blends two scaled rows into the window, as blendPixels does pixel by pixel.
 void blendRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t* out,
                int count, std::uint32_t weight) {
-  const std::uint32_t keep = 256 - weight;
+  const auto keep = static_cast<std::uint16_t>(256 - weight);
+  const auto share = static_cast<std::uint16_t>(weight);
   int x = 0;
   for (; x + 4 <= count; x += 4) {
-    FourPixels first;
-    FourPixels second;
+    SixteenChannels first;
+    SixteenChannels second;
     std::memcpy(&first, upper + x, sizeof first);
     std::memcpy(&second, lower + x, sizeof second);
-    const FourPixels evenChannels =
-        (((first & 0x00FF00FFu) * keep + (second & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
-    const FourPixels oddChannels =
-        (((first >> 8) & 0x00FF00FFu) * keep + ((second >> 8) & 0x00FF00FFu) * weight) &
-        0xFF00FF00u;
-    const FourPixels blended = evenChannels | oddChannels;
+    const WideChannels sum = __builtin_convertvector(first, WideChannels) * keep +
+                             __builtin_convertvector(second, WideChannels) * share;
+    const SixteenChannels blended = __builtin_convertvector(sum >> 8, SixteenChannels);
     std::memcpy(out + x, &blended, sizeof blended);
   }
   for (; x < count; ++x) {
@@ -96,6 +97,37 @@ void replicateRow(int multiple, const std::uint8_t* sourceRow, const std::uint32
                                        &replicateRow<7>, &replicateRow<8>};
   static_assert(table.size() == largestMultiple);
   table[static_cast<std::size_t>(multiple - 1)](sourceRow, colours, firstColumn, lastColumn, out);
+}
+
+// Runs of output columns that copy one source column, each with the blend that may follow it.
+std::vector<FrameScaler::ColumnRun> columnRunsOf(const std::vector<FrameScaler::Tap>& taps) {
+  std::vector<FrameScaler::ColumnRun> runs;
+  for (std::size_t i = 0; i < taps.size(); ++i) {
+    const FrameScaler::Tap& tap = taps[i];
+    if (runs.empty() || runs.back().source != tap.first || runs.back().weight != 0) {
+      runs.push_back({static_cast<int>(i), tap.first, 0, tap.first, 0});
+    }
+    FrameScaler::ColumnRun& run = runs.back();
+    if (tap.weight == 0) {
+      ++run.copies;
+    } else {
+      run.second = tap.second;
+      run.weight = tap.weight;
+    }
+  }
+  return runs;
+}
+
+// Writes `count` copies of a pixel, four at a time: up to three more than asked, which the
+// scaled rows' margins take.
+constexpr int copiesAtOnce = 4;
+
+void storeCopies(std::uint32_t* out, std::uint32_t pixel, int count) {
+  const FourPixels four = {pixel, pixel, pixel, pixel};
+  std::memcpy(out, &four, sizeof four);
+  for (int i = copiesAtOnce; i < count; i += copiesAtOnce) {
+    std::memcpy(out + i, &four, sizeof four);
+  }
 }
 
 void fill(const PixelTarget& target, int x, int y, int width, int height, std::uint32_t value) {
@@ -127,8 +159,14 @@ void FrameScaler::resize(int windowWidth, int windowHeight) {
   rows_ = makeTaps(screenHeight, output_.height);
   columnMultiple_ = std::clamp(ceilDivide(output_.width, screenWidth), 1, largestMultiple);
   columnsReplicate_ = columnMultiple_ * screenWidth == output_.width;
+  columnRuns_ = columnRunsOf(columns_);
+  int longestRun = 0;
+  for (const ColumnRun& run : columnRuns_) {
+    longestRun = std::max(longestRun, run.copies + 1);
+  }
+  rowMargin_ = longestRun + copiesAtOnce;
   for (ScaledRow& row : cache_) {
-    row.pixels.assign(static_cast<std::size_t>(output_.width), 0);
+    row.store.assign(static_cast<std::size_t>(output_.width + 2 * rowMargin_), 0);
     row.sourceRow = -1;
   }
 }
@@ -156,19 +194,29 @@ PixelRect FrameScaler::affectedRect(PixelRect source) const {
           endRow - firstRow};
 }
 
+// Writes output columns [firstColumn, lastColumn) to out. Where the picture is a whole
+// multiple of the framebuffer's width each column copies one source pixel; otherwise the
+// column runs are written, the first perhaps beginning a little before firstColumn and the last
+// ending after lastColumn, in the row's margins: each source pixel's colour is looked up once,
+// and stored four at a time.
 void FrameScaler::scaleRow(const std::uint8_t* sourceRow, int firstColumn, int lastColumn,
                            std::uint32_t* out) const {
   if (columnsReplicate_) {
     replicateRow(columnMultiple_, sourceRow, colours_.data(), firstColumn, lastColumn, out);
     return;
   }
-  for (int column = firstColumn; column < lastColumn; ++column) {
-    const Tap& tap = columns_[static_cast<std::size_t>(column)];
-    std::uint32_t colour = colours_[sourceRow[tap.first] & 15];
-    if (tap.weight != 0) {
-      colour = blendPixels(colour, colours_[sourceRow[tap.second] & 15], tap.weight);
+  auto run =
+      std::partition_point(columnRuns_.begin(), columnRuns_.end(),
+                           [&](const ColumnRun& next) { return next.firstOutput <= firstColumn; });
+  --run;
+  out -= firstColumn - run->firstOutput;
+  for (; run != columnRuns_.end() && run->firstOutput < lastColumn; ++run) {
+    const std::uint32_t colour = colours_[sourceRow[run->source] & 15];
+    storeCopies(out, colour, run->copies);
+    out += run->copies;
+    if (run->weight != 0) {
+      *out++ = blendPixels(colour, colours_[sourceRow[run->second] & 15], run->weight);
     }
-    *out++ = colour;
   }
 }
 
@@ -178,14 +226,15 @@ const std::uint32_t* FrameScaler::scaledRow(const std::uint8_t* framebufferPixel
                                             int firstColumn, int lastColumn) {
   for (const ScaledRow& row : cache_) {
     if (row.sourceRow == sourceRow) {
-      return row.pixels.data();
+      return row.store.data() + rowMargin_;
     }
   }
   ScaledRow& victim = cache_[0].sourceRow <= cache_[1].sourceRow ? cache_[0] : cache_[1];
   victim.sourceRow = sourceRow;
+  std::uint32_t* pixels = victim.store.data() + rowMargin_;
   scaleRow(framebufferPixels + static_cast<std::ptrdiff_t>(sourceRow) * screenWidth, firstColumn,
-           lastColumn, victim.pixels.data());
-  return victim.pixels.data();
+           lastColumn, pixels);
+  return pixels;
 }
 
 PixelRect FrameScaler::renderRect(const std::uint8_t* framebufferPixels, PixelRect source,

@@ -51,6 +51,17 @@ class FrameScaler {
     std::uint32_t weight = 0;
   };
 
+  // The column taps run by run: one source column copied to `copies` output columns from
+  // `firstOutput` on, then, where it meets the next one, perhaps one column blending it with
+  // `second` (weight not 0).
+  struct ColumnRun {
+    int firstOutput = 0;
+    int source = 0;
+    int copies = 0;
+    int second = 0;
+    std::uint32_t weight = 0;
+  };
+
   // Builds the blend tables for a window of this size; the colours stay.
   void resize(int windowWidth, int windowHeight);
   // The 16 colours, and the black of the margins, as pixel values of the target's format.
@@ -70,10 +81,11 @@ class FrameScaler {
   void renderAll(const std::uint8_t* framebufferPixels, const PixelTarget& target);
 
  private:
-  // One framebuffer row scaled horizontally over the output columns being rendered.
+  // One framebuffer row scaled horizontally over the output columns being rendered, with room
+  // either side for whole column runs that start before or end after them.
   struct ScaledRow {
     int sourceRow = -1;
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t> store;
   };
 
   const std::uint32_t* scaledRow(const std::uint8_t* framebufferPixels, int sourceRow,
@@ -88,6 +100,8 @@ class FrameScaler {
   std::vector<Tap> rows_;     // one per output row
   int columnMultiple_ = 1;
   bool columnsReplicate_ = false;  // every output column copies one source column
+  std::vector<ColumnRun> columnRuns_;
+  int rowMargin_ = 0;  // pixels of room in a scaled row before (and after) the columns rendered
   std::array<std::uint32_t, 16> colours_{};
   std::uint32_t black_ = 0;
   std::array<ScaledRow, 2> cache_;

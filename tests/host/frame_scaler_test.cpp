@@ -127,6 +127,38 @@ TEST(FrameScaler, NonIntegerHeightBlendsOnlyAtTheSeams) {
   EXPECT_EQ(scaler.rowTaps().back().first, screenHeight - 1);
 }
 
+// Each picture pixel blends, by its row's tap, the two rows' blends of its column's tap: the
+// scaler's definition, pixel by pixel, against what the row-at-a-time rendering writes.
+TEST(FrameScaler, EveryPicturePixelIsTheBlendOfItsTaps) {
+  const Framebuffer framebuffer = noise(5);
+  for (auto [width, height] : {std::pair{640, 480},
+                               {1280, 960},
+                               {1920, 1080},
+                               {1000, 777},
+                               {320, 240},
+                               {2560, 1440},
+                               {5120, 2880}}) {
+    const FrameScaler scaler = scalerFor(width, height);
+    const Window window = renderAll(framebuffer, width, height);
+    const PixelRect picture = scaler.outputRect();
+    const auto sample = [&](int sourceRow, const FrameScaler::Tap& column) {
+      const std::uint8_t* line = framebuffer.pixels.data() + sourceRow * screenWidth;
+      return blendPixels(paletteRgb[line[column.first]], paletteRgb[line[column.second]],
+                         column.weight);
+    };
+    for (int y = 0; y < picture.height; ++y) {
+      const FrameScaler::Tap& row = scaler.rowTaps()[y];
+      for (int x = 0; x < picture.width; ++x) {
+        const FrameScaler::Tap& column = scaler.columnTaps()[x];
+        const std::uint32_t expected =
+            blendPixels(sample(row.first, column), sample(row.second, column), row.weight);
+        ASSERT_EQ(window.at(picture.x + x, picture.y + y), expected)
+            << width << "x" << height << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(FrameScaler, MarginsAreBlackAroundTheCentredPicture) {
   Framebuffer framebuffer;
   framebuffer.pixels.fill(15);
