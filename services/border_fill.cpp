@@ -172,8 +172,15 @@ class Filler {
     const int left = runStart(line, seed.x);
     const int right = runEnd(line, seed.x);
     paintPixels(line + left, right - left + 1, paint_);
-    stack_.push({left, right, PendingSpan::rowFields(seed.y, +1)});
-    Span span{left, right, seed.y, -1};
+    // The seed's run is examined upwards, with all that leads to, then downwards.
+    examineAllFrom({left, right, seed.y, -1});
+    examineAllFrom({left, right, seed.y, +1});
+  }
+
+ private:
+  // Examines the span, the run it leads to, and so on, then the runs on the stack, until the
+  // stack is empty.
+  void examineAllFrom(Span span) {
     for (;;) {
       if (!examine(span)) {
         if (stack_.empty()) {
@@ -184,7 +191,6 @@ class Filler {
     }
   }
 
- private:
   std::uint8_t* row(int y) const { return pixels_ + y * screenWidth; }
 
   // The first column of [x, limit) not of the border colour, or limit.
@@ -257,18 +263,25 @@ class Filler {
   // painted as one word. Returns the first row that is not such a run (perhaps off the screen).
   int followCorridor(int left, int right, int y, int direction) {
     const int length = right - left + 1;
-    if (length > 8 || left + 8 > screenWidth) {
+    if (length > 8 || left + 8 > screenWidth || y < 0 || y >= screenHeight ||
+        row(y)[left] == border_) {
       return y;
     }
     const std::uint64_t inside = ~std::uint64_t{0} >> (64 - 8 * length);
     const std::uint64_t paintInside = paint_ * everyByte & inside;
     const int step = direction * screenWidth;
+    // The neighbours either side, read without a branch; at the screen's edges a pixel of the
+    // run is read instead and the side counts as closed.
+    const bool leftEdge = left == 0;
+    const bool rightEdge = right == screenWidth - 1;
+    const int leftNeighbour = leftEdge ? 0 : -1;
+    const int rightNeighbour = rightEdge ? length - 1 : length;
     for (std::uint8_t* line = row(y) + left; y >= 0 && y < screenHeight; y += direction) {
       const std::uint64_t word = loadWord(line);
       const bool open = (zeroBytes(word ^ borderWord_) & inside) == 0;
-      const bool closedLeft = left == 0 || line[-1] == border_;
-      const bool closedRight = right == screenWidth - 1 || line[length] == border_;
-      if (!(open && closedLeft && closedRight) ||
+      const bool closedLeft = leftEdge | (line[leftNeighbour] == border_);
+      const bool closedRight = rightEdge | (line[rightNeighbour] == border_);
+      if (!(open & closedLeft & closedRight) ||
           (!borderIsPaint && allPaint(line - left, left, right))) {
         break;
       }
@@ -292,11 +305,18 @@ class Filler {
     if (y < 0 || y >= screenHeight) {
       return false;
     }
-    Found found{span, y};
-    if (span.right - span.left < 8 && span.left >= 8 && span.left + 16 <= screenWidth) {
+    Found found{span, y, PendingSpan::rowFields(y, span.direction),
+                PendingSpan::rowFields(y, -span.direction)};
+    if ((span.right - span.left < 8) & (span.left >= 8) & (span.left + 16 <= screenWidth)) {
       examineNarrow(found);
     } else {
       examineWide(found);
+    }
+    // With the default border the runs of a row are painted at once, from the first run's left
+    // end to the last one's right: the pixels between them are border, which is the paint
+    // colour, so painting them changes nothing and saves a call or a guess per run.
+    if (borderIsPaint && found.any) {
+      paintPixels(row(y) + found.paintLeft, found.paintRight - found.paintLeft + 1, paint_);
     }
     return found.any;
   }
@@ -305,29 +325,37 @@ class Filler {
   struct Found {
     Span& span;  // the parent, replaced by the first run found
     int y;
+    std::uint64_t ahead;  // PendingSpan::rowFields of the row, onwards and back
+    std::uint64_t back;
     bool any = false;
+    int paintLeft = 0;  // the columns of the runs found, from the first one's left end
+    int paintRight = 0;
   };
 
-  // Paints the run, pushes what is left to examine of it, and keeps the first run of a row to
-  // be examined next.
+  // Paints the run (or, with the default border, leaves it to be painted with the others of
+  // its row), pushes what is left to examine of it, and keeps the first run of a row to be
+  // examined next.
   void addRun(Found& found, int left, int right) {
-    std::uint8_t* line = row(found.y);
-    if (!borderIsPaint && allPaint(line, left, right)) {
-      return;
+    if (!borderIsPaint) {
+      std::uint8_t* line = row(found.y);
+      if (allPaint(line, left, right)) {
+        return;
+      }
+      paintPixels(line + left, right - left + 1, paint_);
     }
-    paintPixels(line + left, right - left + 1, paint_);
+    found.paintRight = right;
     const Span& parent = found.span;
-    const std::uint64_t back = PendingSpan::rowFields(found.y, -parent.direction);
     // A part sticking out by one pixel lies beside the border pixel that ends the parent run;
     // only a part sticking out further can touch pixels of the parent's row it never covered.
     stack_.reserveForRun();
-    stack_.pushIf(left <= parent.left - 2, {left, parent.left - 2, back});
-    stack_.pushIf(right >= parent.right + 2, {parent.right + 2, right, back});
+    stack_.pushIf(left <= parent.left - 2, {left, parent.left - 2, found.back});
+    stack_.pushIf(right >= parent.right + 2, {parent.right + 2, right, found.back});
     if (found.any) {
-      stack_.push({left, right, PendingSpan::rowFields(found.y, parent.direction)});
+      stack_.push({left, right, found.ahead});
     } else {
       found.span = {left, right, found.y, parent.direction};
       found.any = true;
+      found.paintLeft = left;
     }
   }
 
