@@ -110,6 +110,17 @@ class PassChecker {
 constexpr std::string_view driveFolder = "C";
 constexpr std::string_view workFolder = "C/WORK";
 
+// The program saves a picture under the base name typed, 1 to 8 characters in capitals, and
+// ".DRW". Typed in quotes, blanks are such a name too (the listing shows no such file).
+bool savedName(std::string_view name) {
+  if (!name.ends_with(".DRW")) {
+    return false;
+  }
+  const std::string_view base = name.substr(0, name.size() - 4);
+  return !base.empty() && base.size() <= 8 &&
+         std::none_of(base.begin(), base.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 // What a folder the session could write in may hold at the end: the sprite files, the drawing
 // files as they were, pictures the program saved, and `below`, the folder under it.
 void checkFolder(const testing::TempDirectory& root, std::string_view folder,
@@ -123,8 +134,7 @@ void checkFolder(const testing::TempDirectory& root, std::string_view folder,
     const std::string bytes = root.readFile(entry.path().string());
     const auto original = files.find(name);
     const bool kept = original != files.end() && original->second == bytes;
-    const bool saved =
-        name.ends_with(".DRW") && isDosFileName(name) && testing::isSavedPicture(bytes);
+    const bool saved = savedName(name) && testing::isSavedPicture(bytes);
     // The load dialog's probe makes an empty file of a missing name and deletes it after the
     // key that follows "FILE NOT FIND"; a session that ran out waiting for that key leaves it.
     const bool probed =
