@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "host/host.hpp"
+#include "host/time_of_day.hpp"
 
 namespace pixboard {
 namespace {
@@ -23,6 +25,7 @@ constexpr OptionHelp optionHelp[] = {
     {"--scale N", "the window is N times 640x480, 1 to 16 (default: the largest that fits)"},
     {"--fullscreen", "start fullscreen (Alt+Enter switches in the window)"},
     {"--mute", "no sound"},
+    {"--record FILE.keys", "write the session's keys to FILE.keys as a key script that replays it"},
     {"--headless", "no window and no sound: a virtual clock, keys from a script"},
     {"--keys FILE|-", "type the keys of the script FILE (- for standard input)"},
     {"--screenshot OUT.png", "write the screen at the end as a 640x350 PNG"},
@@ -45,35 +48,13 @@ bool parseWhole(std::string_view text, int& value) {
          stop == end;
 }
 
-// Exactly `digits` decimal digits at `position`, no more than `limit`.
-bool readField(std::string_view text, std::size_t position, std::size_t digits, int limit,
-               int& value) {
-  if (position + digits > text.size()) {
-    return false;
-  }
-  const std::string_view field = text.substr(position, digits);
-  for (char c : field) {
-    if (c < '0' || c > '9') {
-      return false;
-    }
-  }
-  return parseWhole(field, value) && value <= limit;
-}
-
 // HH:MM:SS or HH:MM:SS.cc
 std::int32_t parseClock(std::string_view text) {
-  int hours = 0;
-  int minutes = 0;
-  int seconds = 0;
-  int hundredths = 0;
-  const bool fits = (text.size() == 8 || (text.size() == 11 && text[8] == '.')) && text[2] == ':' &&
-                    text[5] == ':' && readField(text, 0, 2, 23, hours) &&
-                    readField(text, 3, 2, 59, minutes) && readField(text, 6, 2, 59, seconds) &&
-                    (text.size() == 8 || readField(text, 9, 2, 99, hundredths));
-  if (!fits) {
+  const std::optional<std::int32_t> hundredths = parseTimeOfDay(text);
+  if (!hundredths) {
     bad("--clock wants HH:MM:SS or HH:MM:SS.cc, not '" + std::string(text) + "'");
   }
-  return ((hours * 60 + minutes) * 60 + seconds) * 100 + hundredths;
+  return *hundredths;
 }
 
 int parseBounded(std::string_view option, std::string_view text, int lowest, int highest) {
@@ -119,6 +100,8 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
     } else if (option == "--mute") {
       options.mute = true;
       windowOption = true;
+    } else if (option == "--record") {
+      options.recordPath = value();
     } else if (option == "--keys") {
       options.keysPath = value();
       headlessOption = true;
@@ -148,9 +131,11 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
 }
 
 std::string_view hostUsage() {
-  return "usage: pixboard [--scale N] [--fullscreen] [--mute] [--drive-c DIR]\n"
+  return "usage: pixboard [--scale N] [--fullscreen] [--mute] [--drive-c DIR] [--record "
+         "FILE.keys]\n"
          "       pixboard --headless [--keys FILE|-] [--screenshot OUT.png] [--wav OUT.wav]\n"
          "                           [--clock HH:MM:SS[.cc]] [--gap MS] [--drive-c DIR]\n"
+         "                           [--record FILE.keys]\n"
          "       pixboard --help | --version\n";
 }
 

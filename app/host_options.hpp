@@ -19,6 +19,8 @@ struct HostOptions {
   int scale = 0;  // 0: the largest whole multiple that fits the display
   bool fullscreen = false;
   bool mute = false;
+  // Either host.
+  std::string recordPath;  // the session's keys as a key script, if set
   // The headless run.
   std::string keysPath;  // "" for no keys, "-" for standard input
   std::string screenshotPath;

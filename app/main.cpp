@@ -13,6 +13,7 @@
 #include "app/host_options.hpp"
 #include "app/run_program.hpp"
 #include "editor/program.hpp"
+#include "host/common/recording_host.hpp"
 #include "host/headless/headless_host.hpp"
 #include "host/headless/key_script_file.hpp"
 #include "host/sdl/sdl_host.hpp"
@@ -41,6 +42,17 @@ int runOn(
   return status;
 }
 
+// Runs the session on the host, through a recording of its keys when the options ask for one.
+int runRecorded(
+    Host& host, const HostOptions& options, const Drive& drive,
+    const std::function<void()>& finish = [] {}) {
+  if (options.recordPath.empty()) {
+    return runOn(host, drive, finish);
+  }
+  RecordingHost recording(host, options.recordPath);
+  return runOn(recording, drive, finish);
+}
+
 int runHeadless(const HostOptions& options, const Drive& drive) {
   HeadlessOptions headless;
   headless.gapSeconds = options.gapMilliseconds / 1000.0;
@@ -61,7 +73,7 @@ int runHeadless(const HostOptions& options, const Drive& drive) {
   }
   // A screenshot or recording that cannot be written is a bad output option.
   try {
-    return runOn(*host, drive, [&host] { host->finish(); });
+    return runRecorded(*host, options, drive, [&host] { host->finish(); });
   } catch (const HostOutputError& error) {
     return badOption(error.what());
   }
@@ -73,7 +85,11 @@ int runWindowed(const HostOptions& options, const Drive& drive) {
   sdl.fullscreen = options.fullscreen;
   sdl.mute = options.mute;
   SdlHost host(sdl);
-  return runOn(host, drive);
+  try {
+    return runRecorded(host, options, drive);
+  } catch (const HostOutputError& error) {
+    return badOption(error.what());
+  }
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "app/run_program.hpp"
 #include "editor/program.hpp"
+#include "host/common/recording_host.hpp"
 #include "host/web/web_host.hpp"
 #include "host/web/web_storage.hpp"
 #include "services/services.hpp"
@@ -18,6 +20,8 @@ namespace {
 // Where the build puts the shipped sprite files inside the program's own files.
 constexpr const char* builtinSpriteFolder = "/sprites";
 constexpr const char* storedFolder = "/PIXBOARD";
+// The session's keys, outside the stored folder: the page downloads them as a key script.
+constexpr const char* sessionRecording = "/session.keys";
 
 void putMissingSpriteFiles() {
   std::error_code ignored;
@@ -33,6 +37,17 @@ int runSession(Host& host) {
   return runProgram(program);
 }
 
+// Every session is recorded afresh; without room for its recording it runs unrecorded.
+int runRecordedSession(Host& host) {
+  std::optional<RecordingHost> recording;
+  try {
+    recording.emplace(host, sessionRecording);
+  } catch (const HostOutputError&) {
+    return runSession(host);
+  }
+  return runSession(*recording);
+}
+
 }  // namespace
 }  // namespace pixboard
 
@@ -44,7 +59,7 @@ int main() {
   putMissingSpriteFiles();
   WebHost host;
   for (;;) {
-    const int status = runSession(host);
+    const int status = runRecordedSession(host);
     storeBrowserFolder();
     awaitStartAgain(status);
   }

@@ -21,7 +21,9 @@ add_executable(pixboard_web
   host/web/web_audio.cpp
   host/web/web_keys.cpp
   host/web/web_storage.cpp
-  host/common/frame_changes.cpp)
+  host/common/frame_changes.cpp
+  host/common/key_names.cpp
+  host/common/recording_host.cpp)
 target_link_libraries(pixboard_web PRIVATE pixboard_app pixboard_convert_core)
 pixboard_own_includes(pixboard_web PRIVATE host/web host/common)
 set_target_properties(pixboard_web PROPERTIES

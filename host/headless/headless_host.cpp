@@ -3,15 +3,14 @@
 #include "host/headless/headless_host.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "host/common/png_writer.hpp"
+#include "host/time_of_day.hpp"
 
 namespace pixboard {
 namespace {
 
-constexpr std::int32_t hundredthsPerDay = 24 * 360000;
 constexpr double runOutAfterLastKeySeconds = 1.0;
 
 }  // namespace
@@ -22,12 +21,18 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
   KeyScriptReader check(options_.keyScript, options_.gapSeconds);
   double lastKeySeconds = 0;
   while (const std::optional<ScriptEvent> event = check.next()) {
+    if (event->kind != ScriptEvent::Kind::screenshot) {
+      lastKeySeconds = std::max(lastKeySeconds, event->atSeconds);
+    }
     if (event->kind == ScriptEvent::Kind::key) {
-      lastKeySeconds = event->atSeconds;
       ++keysLeft_;
     }
   }
   runOutSeconds_ = lastKeySeconds + runOutAfterLastKeySeconds;
+  // A recording's own clock is the one its session saw.
+  if (const std::optional<std::int32_t> clock = check.clockStartHundredths()) {
+    options_.clockStartHundredths = *clock;
+  }
   nextEvent_ = script_.next();
   if (!options_.wavPath.empty()) {
     recorder_.emplace(options_.wavPath);
@@ -35,9 +40,7 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
 }
 
 std::int32_t HeadlessHost::timeOfDayHundredths() {
-  // The small margin keeps a moment such as 0.29999999 s from reading as 28 hundredths.
-  const auto elapsed = static_cast<std::int64_t>(std::floor(now_ * 100.0 + 1e-6));
-  return static_cast<std::int32_t>((options_.clockStartHundredths + elapsed) % hundredthsPerDay);
+  return timeOfDayAfter(options_.clockStartHundredths, now_);
 }
 
 void HeadlessHost::attach(const Framebuffer& framebuffer, KeySink& keys) {
@@ -45,11 +48,19 @@ void HeadlessHost::attach(const Framebuffer& framebuffer, KeySink& keys) {
   keys_ = &keys;
 }
 
+// A key that reaches the program ends its wait at once, as on a real keyboard.
 void HeadlessHost::pump(double deadlineSeconds) {
   if (ended_) {
     throw SessionEnd{ExitStatus::scriptRanOut};
   }
-  deliverDueEvents();
+  ++waits_;
+  if (deadlineSeconds == noDeadline && nextEvent_ && nextEvent_->atWait > waits_) {
+    // A program that waits for a key gets the next recorded one, whatever wait it was for.
+    waits_ = nextEvent_->atWait;
+  }
+  if (deliverDueEvents()) {
+    return;
+  }
   if (now_ >= runOutSeconds_ || (deadlineSeconds == noDeadline && keysLeft() == 0)) {
     endSession();
   }
@@ -57,7 +68,7 @@ void HeadlessHost::pump(double deadlineSeconds) {
     return;
   }
   double target = std::min(deadlineSeconds, runOutSeconds_);
-  if (nextEvent_) {
+  if (nextEvent_ && nextEvent_->atWait == 0) {
     target = std::min(target, nextEvent_->atSeconds);
   }
   moveClockTo(target);
@@ -74,15 +85,27 @@ void HeadlessHost::moveClockTo(double seconds) {
   }
 }
 
-void HeadlessHost::deliverDueEvents() {
-  while (nextEvent_ && nextEvent_->atSeconds <= now_) {
+// A timed event is due once the clock reaches it; a recorded one at its wait, which sets the
+// clock to the recorded moment. Returns whether a key was typed.
+bool HeadlessHost::deliverDueEvents() {
+  bool typed = false;
+  while (nextEvent_ &&
+         (nextEvent_->atWait == 0 ? nextEvent_->atSeconds <= now_ : nextEvent_->atWait <= waits_)) {
     const ScriptEvent event = std::move(*nextEvent_);
     nextEvent_ = script_.next();
+    if (event.atSeconds > now_) {
+      moveClockTo(event.atSeconds);
+    }
     deliver(event);
+    typed = typed || event.kind == ScriptEvent::Kind::key;
   }
+  return typed;
 }
 
 void HeadlessHost::deliver(const ScriptEvent& event) {
+  if (event.kind == ScriptEvent::Kind::stop) {
+    endSession();
+  }
   if (event.kind == ScriptEvent::Kind::screenshot) {
     if (framebuffer_ != nullptr) {
       writeScreenshotPng(*framebuffer_, event.screenshotPath);
@@ -95,7 +118,8 @@ void HeadlessHost::deliver(const ScriptEvent& event) {
   }
 }
 
-// The clock stops here; screenshots still waiting for a key that never comes are taken now.
+// The clock stops here (a recording's stop, or the script ran out); screenshots still waiting
+// for a key that never comes are taken now.
 void HeadlessHost::endSession() {
   ended_ = true;
   for (; nextEvent_; nextEvent_ = script_.next()) {

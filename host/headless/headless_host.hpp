@@ -54,7 +54,7 @@ class HeadlessHost : public Host {
 
  private:
   void moveClockTo(double seconds);
-  void deliverDueEvents();
+  bool deliverDueEvents();
   void deliver(const ScriptEvent& event);
   [[noreturn]] void endSession();
 
@@ -62,6 +62,7 @@ class HeadlessHost : public Host {
   KeyScriptReader script_;
   std::optional<ScriptEvent> nextEvent_;
   std::size_t keysLeft_ = 0;  // keys of the script not yet typed
+  std::uint64_t waits_ = 0;   // the program's calls of pump() so far
   double runOutSeconds_ = 1;
   double now_ = 0;
   bool ended_ = false;

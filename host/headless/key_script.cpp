@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "host/common/key_names.hpp"
 #include "host/host.hpp"
+#include "host/time_of_day.hpp"
 
 namespace pixboard {
 namespace {
@@ -29,35 +31,6 @@ std::string_view trimmed(std::string_view text) {
   }
   return text;
 }
-
-struct NamedKey {
-  std::string_view name;
-  KeyEvent key;
-};
-
-constexpr NamedKey namedKeys[] = {
-    {"enter", pc_keys::enterKey},
-    {"esc", pc_keys::escKey},
-    {"tab", pc_keys::tabKey},
-    {"bs", pc_keys::backspaceKey},
-    {"space", pc_keys::spaceKey},
-    {"lt", pc_keys::characterKey('<')},
-    {"up", pc_keys::extendedKey(pc_keys::upScan)},
-    {"down", pc_keys::extendedKey(pc_keys::downScan)},
-    {"left", pc_keys::extendedKey(pc_keys::leftScan)},
-    {"right", pc_keys::extendedKey(pc_keys::rightScan)},
-    {"home", pc_keys::extendedKey(pc_keys::homeScan)},
-    {"end", pc_keys::extendedKey(pc_keys::endScan)},
-    {"pgup", pc_keys::extendedKey(pc_keys::pageUpScan)},
-    {"pgdn", pc_keys::extendedKey(pc_keys::pageDownScan)},
-    {"ins", pc_keys::extendedKey(pc_keys::insertScan)},
-    {"del", pc_keys::extendedKey(pc_keys::deleteScan)},
-    {"c-left", pc_keys::extendedKey(pc_keys::controlLeftScan)},
-    {"c-right", pc_keys::extendedKey(pc_keys::controlRightScan)},
-    {"c-home", pc_keys::extendedKey(pc_keys::controlHomeScan)},
-    {"c-end", pc_keys::extendedKey(pc_keys::controlEndScan)},
-    {"c-pgdn", pc_keys::extendedKey(pc_keys::controlPageDownScan)},
-};
 
 // A whole non-negative number of milliseconds, or nothing.
 bool parseMilliseconds(std::string_view text, long& milliseconds) {
@@ -82,35 +55,10 @@ double durationSeconds(std::string_view item, std::string_view argument) {
     malformed("<" + std::string(item) + "> is longer than the " +
               std::to_string(maximumGapMilliseconds) + " ms allowed");
   }
-  return static_cast<double>(milliseconds) / 1000.0;
+  return secondsOfMilliseconds(milliseconds);
 }
 
 }  // namespace
-
-KeyEvent keyForName(std::string_view name) {
-  const std::string lower = lowerCase(name);
-  for (const NamedKey& named : namedKeys) {
-    if (named.name == lower) {
-      return named.key;
-    }
-  }
-  if (lower.size() == 3 && lower[1] == '-' && lower[2] >= 'a' && lower[2] <= 'z') {
-    if (lower[0] == 'c') {
-      return pc_keys::controlLetterKey(lower[2]);
-    }
-    if (lower[0] == 'a') {
-      return pc_keys::altLetterKey(lower[2]);
-    }
-  }
-  if (lower.size() >= 2 && lower.size() <= 3 && lower[0] == 'f') {
-    long number = 0;
-    if (parseMilliseconds(std::string_view(lower).substr(1), number) && lower[1] != '0' &&
-        number >= 1 && number <= 12) {
-      return pc_keys::functionKey(static_cast<int>(number));
-    }
-  }
-  throw std::invalid_argument("unknown key name: " + std::string(name));
-}
 
 KeyScriptReader::KeyScriptReader(std::string_view script, double gapSeconds)
     : script_(script), gapSeconds_(gapSeconds) {}
@@ -123,16 +71,26 @@ std::optional<ScriptEvent> KeyScriptReader::next() {
     }
     ScriptEvent event;
     if (item.kind == Item::Kind::key) {
-      event.atSeconds = nextKeySeconds();
+      const Moment moment = nextKeyMoment();
+      event.atSeconds = moment.seconds;
+      event.atWait = moment.wait;
       event.key = item.key;
       lastKeySeconds_ = event.atSeconds;
       anyKey_ = true;
       waitSeconds_ = 0;
       return event;
     }
+    if (item.kind == Item::Kind::stop) {
+      event.kind = ScriptEvent::Kind::stop;
+      event.atSeconds = item.stopMoment.seconds;
+      event.atWait = item.stopMoment.wait;
+      return event;
+    }
     if (item.kind == Item::Kind::shot) {
+      const Moment moment = momentOfShot();
       event.kind = ScriptEvent::Kind::screenshot;
-      event.atSeconds = momentOfShot();
+      event.atSeconds = moment.seconds;
+      event.atWait = moment.wait;
       event.screenshotPath = std::string(item.shotPath);
       return event;
     }
@@ -149,6 +107,11 @@ KeyScriptReader::Item KeyScriptReader::readItem() {
     }
     if (c == '<') {
       const std::size_t close = script_.find('>', position_);
+      if (close == std::string_view::npos && (recorded_ || clockStart_)) {
+        // A recording cut off as it was written: it ends with its last whole key.
+        position_ = script_.size();
+        return result;
+      }
       if (close == std::string_view::npos) {
         malformed("'<' without a closing '>' (type it as <lt>)");
       }
@@ -185,6 +148,28 @@ void KeyScriptReader::readInstruction(std::string_view item, Item& result) {
     result.kind = Item::Kind::timing;
     return;
   }
+  if (word == "at") {
+    recorded_ = recordedMoment(item, argument);
+    result.kind = Item::Kind::timing;
+    return;
+  }
+  if (word == "stop") {
+    result.stopMoment = recordedMoment(item, argument);
+    result.kind = Item::Kind::stop;
+    return;
+  }
+  if (word == "clock") {
+    const std::optional<std::int32_t> clock = parseTimeOfDay(argument);
+    if (!clock) {
+      malformed("<clock> wants HH:MM:SS or HH:MM:SS.cc");
+    }
+    if (anyKey_) {
+      malformed("<clock> comes before the first key");
+    }
+    clockStart_ = clock;
+    result.kind = Item::Kind::timing;
+    return;
+  }
   if (word == "shot") {
     if (argument.empty()) {
       malformed("<shot> needs a file name");
@@ -201,24 +186,43 @@ void KeyScriptReader::readInstruction(std::string_view item, Item& result) {
   }
 }
 
-double KeyScriptReader::nextKeySeconds() const {
-  return (anyKey_ ? lastKeySeconds_ : 0.0) + gapSeconds_ + waitSeconds_;
+// <at MS N> and <stop MS N>: the program's N-th wait (the first is 1), the clock then MS
+// milliseconds after the start.
+KeyScriptReader::Moment KeyScriptReader::recordedMoment(std::string_view item,
+                                                        std::string_view argument) {
+  const std::size_t space = argument.find(' ');
+  long milliseconds = 0;
+  long wait = 0;
+  if (space == std::string_view::npos ||
+      !parseMilliseconds(argument.substr(0, space), milliseconds) ||
+      !parseMilliseconds(argument.substr(space + 1), wait) || wait < 1) {
+    malformed("<" + std::string(item) + "> wants milliseconds and a wait from 1 on");
+  }
+  return Moment{secondsOfMilliseconds(milliseconds), static_cast<std::uint64_t>(wait)};
 }
 
-// A screenshot waits for the key that follows it; with none, it is taken where a next key
-// would have come. The key is looked for once for a whole run of screenshots.
-double KeyScriptReader::momentOfShot() {
+KeyScriptReader::Moment KeyScriptReader::nextKeyMoment() const {
+  if (recorded_) {
+    return *recorded_;
+  }
+  return Moment{(anyKey_ ? lastKeySeconds_ : 0.0) + gapSeconds_ + waitSeconds_, 0};
+}
+
+// A screenshot waits for the key (or the recording's stop) that follows it; with none, it is
+// taken where a next key would have come. The key is looked for once for a whole run of
+// screenshots.
+KeyScriptReader::Moment KeyScriptReader::momentOfShot() {
   if (position_ >= keyAfterShots_) {
     KeyScriptReader ahead = *this;
     Item item = ahead.readItem();
     while (item.kind == Item::Kind::shot || item.kind == Item::Kind::timing) {
       item = ahead.readItem();
     }
-    keyAfterShots_ = item.kind == Item::Kind::key ? ahead.position_ : script_.size() + 1;
-    keyFollowsShots_ = item.kind == Item::Kind::key;
-    keyAfterShotsSeconds_ = ahead.nextKeySeconds();
+    keyFollowsShots_ = item.kind == Item::Kind::key || item.kind == Item::Kind::stop;
+    keyAfterShots_ = keyFollowsShots_ ? ahead.position_ : script_.size() + 1;
+    keyAfterShotsMoment_ = item.kind == Item::Kind::stop ? item.stopMoment : ahead.nextKeyMoment();
   }
-  return keyFollowsShots_ ? keyAfterShotsSeconds_ : nextKeySeconds();
+  return keyFollowsShots_ ? keyAfterShotsMoment_ : nextKeyMoment();
 }
 
 std::vector<ScriptEvent> parseKeyScript(std::string_view script, double gapSeconds) {

@@ -27,6 +27,7 @@ struct SdlHost::Devices {
   SdlDisplay display;
   SdlAudio audio;
   KeySink* keys = nullptr;
+  bool typed = false;  // a key went to the program during this pump
   // A numeric pad key held back until it is known whether it typed a digit (its text input
   // comes next) or is a cursor key (no text input).
   std::optional<KeyEvent> pendingPadKey;
@@ -141,6 +142,7 @@ void SdlHost::pump(double programDeadlineSeconds) {
     openAudioIfDue();
   }
   SDL_Event event;
+  devices_->typed = false;
   while (SDL_PollEvent(&event) != 0) {
     devices_->handle(event);
   }
@@ -148,7 +150,8 @@ void SdlHost::pump(double programDeadlineSeconds) {
   screenshotChores();
   // A screenshot's message in the title ends the wait when it is due to go.
   const double deadlineSeconds = std::min(programDeadlineSeconds, titleResetSeconds_);
-  const double remaining = deadlineSeconds - nowSeconds();
+  // Keys typed while the program was busy end its wait at once.
+  const double remaining = devices_->typed ? 0 : deadlineSeconds - nowSeconds();
   if (remaining > 0 && !devices_->display.isOpen() && deadlineSeconds != noDeadline) {
     // Without a window SDL could only poll for events: sleep instead, nothing can arrive.
     std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
@@ -233,6 +236,7 @@ void SdlHost::Devices::handleText(const SDL_TextInputEvent& event) {
 }
 
 void SdlHost::Devices::type(KeyEvent key) {
+  typed = true;
   if (keys != nullptr) {
     keys->keyTyped(key);
   }

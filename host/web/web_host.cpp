@@ -162,7 +162,8 @@ bool WebHost::keyDown(const BrowserKeyPress& press) {
   return true;
 }
 
-void WebHost::deliverKeys() {
+bool WebHost::deliverKeys() {
+  const bool any = !typedKeys_.empty();
   while (!typedKeys_.empty()) {
     const KeyEvent key = typedKeys_.front();
     typedKeys_.pop_front();
@@ -170,6 +171,7 @@ void WebHost::deliverKeys() {
       keys_->keyTyped(key);
     }
   }
+  return any;
 }
 
 // Expands the changed rectangles to RGBA and puts each onto the canvas.
@@ -207,11 +209,12 @@ void WebHost::waitInBrowser(double seconds) {
   lastYieldSeconds_ = nowSeconds();
 }
 
+// Keys typed while the program was busy end its wait at once.
 void WebHost::pump(double deadlineSeconds) {
-  deliverKeys();
+  const bool typed = deliverKeys();
   present();
   const double now = nowSeconds();
-  if (deadlineSeconds > now && typedKeys_.empty()) {
+  if (deadlineSeconds > now && !typed) {
     waitInBrowser(deadlineSeconds == noDeadline ? noDeadline : deadlineSeconds - now);
     deliverKeys();
   } else if (now - lastYieldSeconds_ > longestRunSeconds) {

@@ -36,7 +36,7 @@ class WebHost : public Host {
   bool keyDown(const BrowserKeyPress& press);
 
  private:
-  void deliverKeys();
+  bool deliverKeys();  // true when it delivered any
   void present();
   void waitInBrowser(double seconds);
 

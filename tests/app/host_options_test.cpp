@@ -56,6 +56,17 @@ TEST(HostOptions, AcceptedFormsSetTheirFields) {
          o.headless = true;
          o.driveCPath = "/tmp";
        }},
+      // Either host records.
+      {{"--record", "s.keys", "--mute"},
+       [](HostOptions& o) {
+         o.recordPath = "s.keys";
+         o.mute = true;
+       }},
+      {{"--headless", "--record", "s.keys"},
+       [](HostOptions& o) {
+         o.headless = true;
+         o.recordPath = "s.keys";
+       }},
       {{"--headless", "--clock", "00:00:00"},
        [](HostOptions& o) {
          o.headless = true;
@@ -93,6 +104,8 @@ TEST(HostOptions, EverythingElseIsABadOption) {
       {"--headless", "--keys"},
       {"--drive-c"},
       {"--drive-c", "--headless"},
+      {"--record"},
+      {"--headless", "--record", "--keys", "k.txt"},
       {"--headless", "--keys", ""},
       {"--headless", "--screenshot", "--wav", "w.wav"},
       {"--headless", "--gap", "-1"},
@@ -122,7 +135,7 @@ TEST(HostOptions, HelpHasTheUsageThenALineForEveryOption) {
   for (std::string_view option :
        {"--scale N", "--fullscreen", "--mute", "--headless", "--keys FILE|-",
         "--screenshot OUT.png", "--wav OUT.wav", "--clock HH:MM:SS[.cc]", "--gap MS",
-        "--drive-c DIR", "--help", "--version"}) {
+        "--drive-c DIR", "--record FILE.keys", "--help", "--version"}) {
     EXPECT_NE(help.find("\n  " + std::string(option) + "  "), std::string::npos) << option;
   }
 }

@@ -121,6 +121,27 @@ TEST(HeadlessHost, ShotIsTakenBeforeTheKeyOfItsMoment) {
   EXPECT_EQ(readPng("after.png").at(0, 0), paletteRgb[1]);
 }
 
+// A recorded key comes at its wait, whatever the deadline, with the clock set to its moment; a
+// wait that receives it returns at once. The stop ends the run at its own wait.
+TEST(HeadlessHost, RecordedKeysArriveAtTheirWaitsAndTheStopEndsTheRun) {
+  Rig rig("<clock 23:59:59.90><at 250 2>ab<at 1000 4>c<stop 1200 5>");
+  EXPECT_EQ(rig.host.timeOfDayHundredths(), 8639990);
+  rig.host.pump(0.1);  // wait 1
+  EXPECT_DOUBLE_EQ(rig.host.nowSeconds(), 0.1);
+  EXPECT_TRUE(rig.sink.keys.empty());
+  rig.host.pump(0);  // wait 2: a poll, which received two keys
+  EXPECT_EQ(rig.sink.milliseconds, (std::vector<long>{250, 250}));
+  EXPECT_DOUBLE_EQ(rig.host.nowSeconds(), 0.25);
+  rig.host.pump(0.6);  // wait 3 runs to its deadline
+  EXPECT_DOUBLE_EQ(rig.host.nowSeconds(), 0.6);
+  rig.host.pump(5);  // wait 4 ends with its key
+  EXPECT_DOUBLE_EQ(rig.host.nowSeconds(), 1.0);
+  EXPECT_EQ(rig.sink.keys.back(), (KeyEvent{'c', 46}));
+  EXPECT_EQ(rig.host.timeOfDayHundredths(), 90);
+  EXPECT_TRUE(rig.pumpEnds(1.1));  // wait 5
+  EXPECT_DOUBLE_EQ(rig.host.nowSeconds(), 1.2);
+}
+
 TEST(HeadlessHost, TimeOfDayStartsAtTheClockAndWrapsAtMidnight) {
   HeadlessOptions options;
   options.clockStartHundredths = 8639950;  // 23:59:59.50

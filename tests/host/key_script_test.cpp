@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host.hpp"
@@ -37,6 +39,31 @@ TEST(KeyForName, NamesTheKeysAsAPcKeyboardReportsThem) {
 TEST(KeyForName, RefusesUnknownNames) {
   for (const char* name : {"", "F0", "F13", "F01", "C-1", "A-", "Enterx", "S-a", "wait"}) {
     EXPECT_THROW(keyForName(name), std::invalid_argument) << name;
+  }
+}
+
+TEST(ScriptTextForKey, WritesTheShortestTextThatTypesTheKey) {
+  const std::pair<KeyEvent, const char*> cases[] = {
+      {{'a', 30}, "a"},         {{'<', 51}, "<lt>"},   {{' ', 57}, "<Space>"},
+      {{13, 28}, "<Enter>"},    {{0, 73}, "<PgUp>"},   {{0, 119}, "<C-Home>"},
+      {{1, 30}, "<C-a>"},       {{13, 50}, "<C-m>"},   {{0, 44}, "<A-z>"},
+      {{0, 68}, "<F10>"},       {{0, 134}, "<F12>"},   {{224, 72}, "<key 224 72>"},
+      {{'a', 0}, "<key 97 0>"}, {{0, 0}, "<key 0 0>"},
+  };
+  for (const auto& [key, text] : cases) {
+    EXPECT_EQ(scriptTextForKey(key), text) << text;
+  }
+}
+
+// Whatever a host reports is recorded as text that types exactly that key again.
+TEST(ScriptTextForKey, EveryKeyReadsBackAsItself) {
+  for (int character = 0; character < 256; ++character) {
+    for (int scanCode = 0; scanCode < 256; ++scanCode) {
+      const KeyEvent key{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scanCode)};
+      const std::vector<ScriptEvent> events = parseKeyScript(scriptTextForKey(key), 0.1);
+      ASSERT_EQ(events.size(), 1u) << character << " " << scanCode;
+      ASSERT_EQ(events[0].key, key) << scriptTextForKey(key);
+    }
   }
 }
 
@@ -109,12 +136,57 @@ TEST(ParseKeyScript, TakesAShotAtTheMomentOfTheNextKeyBeforeIt) {
   }
 }
 
+// A recording: each <at MS N> puts the keys after it at the program's N-th wait, at MS; a
+// stop ends the run at its wait; shots take the moment of what follows them.
+TEST(ParseKeyScript, PutsRecordedKeysAtTheirWaits) {
+  const std::string script =
+      "<clock 23:59:59.95>\n<at 100 3>a\n<at 2500 7>b<Enter>\n<shot s.png><stop 2750 9>\n";
+  KeyScriptReader reader(script, 0.1);
+  struct Expected {
+    ScriptEvent::Kind kind;
+    long milliseconds;
+    std::uint64_t wait;
+  };
+  const Expected expected[] = {{ScriptEvent::Kind::key, 100, 3},
+                               {ScriptEvent::Kind::key, 2500, 7},
+                               {ScriptEvent::Kind::key, 2500, 7},
+                               {ScriptEvent::Kind::screenshot, 2750, 9},
+                               {ScriptEvent::Kind::stop, 2750, 9}};
+  for (const Expected& event : expected) {
+    const std::optional<ScriptEvent> read = reader.next();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->kind, event.kind);
+    EXPECT_EQ(std::lround(read->atSeconds * 1000), event.milliseconds);
+    EXPECT_EQ(read->atWait, event.wait);
+  }
+  EXPECT_FALSE(reader.next());
+  EXPECT_EQ(reader.clockStartHundredths(), 8639995);
+}
+
+// A recording killed as it was written ends with part of an item: its whole keys still count.
+// A script that is no recording is refused as before.
+TEST(ParseKeyScript, CutRecordingEndsAtItsLastWholeKey) {
+  const std::pair<const char*, std::size_t> cuts[] = {
+      {"<clock 12:00:00.00>\n<at 100 3>ab\n<at 2", 2},
+      {"<clock 12:00:00.00>\n<at 100 3>ab<Ent", 2},
+      {"<clock 12:00:00.00>\n<at 1", 0},
+      {"<clock 12:00:00.00>\n<at 100 3>", 0},
+  };
+  for (const auto& [script, keys] : cuts) {
+    EXPECT_EQ(parseKeyScript(script, 0.1).size(), keys) << script;
+  }
+}
+
 TEST(ParseKeyScript, RefusesMalformedScripts) {
-  for (const char* script : {"<Enter", "a<>", "<Bogus>", "<wait>", "<wait -5>", "<wait 1.5>",
-                             "<gap x>", "<shot>", "<shot   >", "a\tb", "caf\xc3\xa9",
-                             // Longer than an hour: a script must not hold the clock for days.
-                             "<wait 3600001>", "<gap 3600001>", "<wait 9223372036854775807>",
-                             "<gap 99999999999999999999>"}) {
+  for (const char* script :
+       {"<Enter", "a<>", "<Bogus>", "<wait>", "<wait -5>", "<wait 1.5>", "<gap x>", "<shot>",
+        "<shot   >", "a\tb", "caf\xc3\xa9",
+        // Longer than an hour: a script must not hold the clock for days.
+        "<wait 3600001>", "<gap 3600001>", "<wait 9223372036854775807>",
+        "<gap 99999999999999999999>",
+        // Recordings: the clock comes first; a wait counts from 1.
+        "a<clock 12:00:00>", "<clock 24:00:00>", "<clock 12:00>", "<at 100>", "<at 100 0>",
+        "<at x 1>", "<at -1 2>", "<stop 5>", "<key 256 1>", "<key 1>"}) {
     EXPECT_THROW(parseKeyScript(script, 0.1), std::invalid_argument) << script;
   }
 }

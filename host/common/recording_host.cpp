@@ -1,0 +1,102 @@
+// The recording host: passes every call on to the host the session runs on, keeps the program's
+// clock as the headless host would, and writes the keys of each wait as they arrive.
+#include "host/common/recording_host.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/common/key_names.hpp"
+#include "host/time_of_day.hpp"
+
+namespace pixboard {
+
+RecordingHost::RecordingHost(Host& host, const std::string& path)
+    : host_(host),
+      path_(path),
+      file_(std::fopen(path.c_str(), "wb")),
+      startSeconds_(host.nowSeconds()),
+      startHundredths_(host.timeOfDayHundredths()) {
+  if (!file_) {
+    throw HostOutputError("cannot create the recording " + path);
+  }
+  write("<clock " + timeOfDayText(startHundredths_) + ">\n");
+}
+
+// Derived from the program's clock, as on the headless host, so that the replay reads the same.
+std::int32_t RecordingHost::timeOfDayHundredths() {
+  return timeOfDayAfter(startHundredths_, now_);
+}
+
+void RecordingHost::attach(const Framebuffer& framebuffer, KeySink& keys) {
+  keys_ = &keys;
+  host_.attach(framebuffer, *this);
+}
+
+// The host may return before the deadline without a key (a window event); the program's wait
+// goes on until a key or the deadline, so that it makes the same calls as in the replay.
+void RecordingHost::pump(double deadlineSeconds) {
+  ++waits_;
+  line_.clear();
+  try {
+    for (;;) {
+      const bool waits = deadlineSeconds > now_;
+      host_.pump(waits ? startSeconds_ + deadlineSeconds : host_.nowSeconds());
+      if (!line_.empty() || !waits) {
+        break;
+      }
+      if (hostSeconds() >= deadlineSeconds) {
+        now_ = deadlineSeconds;
+        break;
+      }
+    }
+  } catch (const SessionEnd&) {
+    // The keys that came with the end still count; the replay ends at this same wait.
+    write(line_ + "<stop " + std::to_string(millisecondsNow()) + " " + std::to_string(waits_) +
+          ">\n");
+    throw;
+  }
+  if (!line_.empty()) {
+    write(line_ + "\n");
+  }
+}
+
+// The first key of a wait sets the program's clock to its moment, in whole milliseconds and
+// never back, before the keyboard sees it (a full buffer's beep is timed by it).
+void RecordingHost::keyTyped(KeyEvent key) {
+  if (line_.empty()) {
+    const long long milliseconds = millisecondsNow();
+    now_ = secondsOfMilliseconds(milliseconds);
+    line_ = "<at " + std::to_string(milliseconds) + " " + std::to_string(waits_) + ">";
+  }
+  line_ += scriptTextForKey(key);
+  if (keys_ != nullptr) {
+    keys_->keyTyped(key);
+  }
+}
+
+// The host's clock in whole milliseconds since the start, never before the program's clock.
+long long RecordingHost::millisecondsNow() {
+  long long milliseconds = std::llround(hostSeconds() * 1000.0);
+  while (secondsOfMilliseconds(milliseconds) < now_) {
+    ++milliseconds;
+  }
+  return milliseconds;
+}
+
+void RecordingHost::scheduleTone(const Tone& tone) {
+  host_.scheduleTone(
+      Tone{tone.startSeconds + startSeconds_, tone.endSeconds + startSeconds_, tone.frequencyHz});
+}
+
+void RecordingHost::silenceFrom(double seconds) {
+  host_.silenceFrom(seconds + startSeconds_);
+}
+
+void RecordingHost::write(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size() ||
+      std::fflush(file_.get()) != 0) {
+    throw HostOutputError("cannot write the recording " + path_);
+  }
+}
+
+}  // namespace pixboard

@@ -1,0 +1,61 @@
+// Records a session as a key script while it runs on any host: the start's time of day and,
+// for every wait of the program that received keys, the wait's number, its moment and the keys,
+// so that the headless host replays the session exactly.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "host/host.hpp"
+
+namespace pixboard {
+
+// Stands between the program and the host it runs on. The program's clock moves only while it
+// waits, as on the headless host: to the deadline when the wait runs out, or to the moment a key
+// arrived (in whole milliseconds). Each wait that received keys is written at once as one line,
+// "<at MS N>keys", after a first line "<clock HH:MM:SS.cc>"; the file is flushed after every line,
+// so a session that is killed leaves every key it received. Keys the host keeps for itself never
+// reach this host, so they are not recorded. When the host ends the session (its window closed),
+// a last line "<stop MS N>" ends the replay at the same wait.
+class RecordingHost : public Host, private KeySink {
+ public:
+  // Throws HostOutputError when the file cannot be created.
+  RecordingHost(Host& host, const std::string& path);
+  RecordingHost(const RecordingHost&) = delete;
+  RecordingHost& operator=(const RecordingHost&) = delete;
+
+  double nowSeconds() override { return now_; }
+  std::int32_t timeOfDayHundredths() override;
+  // May throw HostOutputError when the recording cannot be written.
+  void pump(double deadlineSeconds) override;
+  void waitForTerminalKey() override { host_.waitForTerminalKey(); }
+  void attach(const Framebuffer& framebuffer, KeySink& keys) override;
+  bool openDisplay() override { return host_.openDisplay(); }
+  void closeDisplay() override { host_.closeDisplay(); }
+  void scheduleTone(const Tone& tone) override;
+  void silenceFrom(double seconds) override;
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+
+  void keyTyped(KeyEvent key) override;
+  void write(const std::string& text);
+  double hostSeconds() { return host_.nowSeconds() - startSeconds_; }
+  long long millisecondsNow();
+
+  Host& host_;
+  std::string path_;
+  std::unique_ptr<std::FILE, FileCloser> file_;
+  KeySink* keys_ = nullptr;
+  double startSeconds_;           // the host's clock at the start: the program's 0
+  std::int32_t startHundredths_;  // the time of day at the start
+  double now_ = 0;                // the program's clock
+  std::uint64_t waits_ = 0;       // the program's calls of pump() so far
+  std::string line_;              // this wait's keys, once one arrived
+};
+
+}  // namespace pixboard
