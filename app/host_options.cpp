@@ -14,6 +14,9 @@ namespace pixboard {
 namespace {
 
 constexpr int maximumScale = 16;
+// A GIF counts delays in hundredths; viewers slow anything under two down.
+constexpr int maximumTimelapseFramesPerSecond = 50;
+constexpr int maximumTimelapseScale = 32;
 
 // One line of --help for each option; the usage lines above them give the forms together.
 struct OptionHelp {
@@ -30,8 +33,12 @@ constexpr OptionHelp optionHelp[] = {
     {"--keys FILE|-", "type the keys of the script FILE (- for standard input)"},
     {"--screenshot OUT.png", "write the screen at the end as a 640x350 PNG"},
     {"--wav OUT.wav", "write the speaker's output of the run as 16-bit mono WAV"},
-    {"--clock HH:MM:SS[.cc]", "the time of day at the start (default 12:00:00.00)"},
+    {"--clock HH:MM:SS[.cc]",
+     "the time of day at the start (default 12:00:00.00; a script's <clock> wins)"},
     {"--gap MS", "milliseconds between the script's keys (default 100)"},
+    {"--timelapse OUT.gif", "write each change of the picture as a frame of an animated GIF"},
+    {"--timelapse-fps N", "the timelapse's frames a second, 1 to 50 (default 10)"},
+    {"--timelapse-scale N", "each picture pixel a square of N, 1 to 32 (default 8)"},
     {"--drive-c DIR", "C:\\ is the folder DIR: no file name reaches outside it"},
     {"--help", "show this help and exit"},
     {"--version", "show the version and exit"},
@@ -72,6 +79,7 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
   HostOptions options;
   bool windowOption = false;
   bool headlessOption = false;
+  bool timelapseOption = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view option = arguments[i];
     auto value = [&]() -> std::string_view {
@@ -117,12 +125,25 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
     } else if (option == "--gap") {
       options.gapMilliseconds = parseBounded(option, value(), 0, maximumGapMilliseconds);
       headlessOption = true;
+    } else if (option == "--timelapse") {
+      options.timelapsePath = value();
+      headlessOption = true;
+    } else if (option == "--timelapse-fps") {
+      options.timelapseFramesPerSecond =
+          parseBounded(option, value(), 1, maximumTimelapseFramesPerSecond);
+      timelapseOption = true;
+    } else if (option == "--timelapse-scale") {
+      options.timelapseScale = parseBounded(option, value(), 1, maximumTimelapseScale);
+      timelapseOption = true;
     } else {
       bad("unknown option '" + std::string(option) + "'");
     }
   }
   if (headlessOption && !options.headless) {
-    bad("--keys, --screenshot, --wav, --clock and --gap need --headless");
+    bad("--keys, --screenshot, --wav, --clock, --gap and --timelapse need --headless");
+  }
+  if (timelapseOption && options.timelapsePath.empty()) {
+    bad("--timelapse-fps and --timelapse-scale need --timelapse");
   }
   if (windowOption && options.headless) {
     bad("--scale, --fullscreen and --mute are options of the window, not of --headless");
@@ -131,11 +152,12 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
 }
 
 std::string_view hostUsage() {
-  return "usage: pixboard [--scale N] [--fullscreen] [--mute] [--drive-c DIR] [--record "
-         "FILE.keys]\n"
+  return "usage: pixboard [--scale N] [--fullscreen] [--mute] [--drive-c DIR]\n"
+         "                [--record FILE.keys]\n"
          "       pixboard --headless [--keys FILE|-] [--screenshot OUT.png] [--wav OUT.wav]\n"
          "                           [--clock HH:MM:SS[.cc]] [--gap MS] [--drive-c DIR]\n"
-         "                           [--record FILE.keys]\n"
+         "                           [--record FILE.keys] [--timelapse OUT.gif]\n"
+         "                           [--timelapse-fps N] [--timelapse-scale N]\n"
          "       pixboard --help | --version\n";
 }
 

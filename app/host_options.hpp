@@ -27,6 +27,9 @@ struct HostOptions {
   std::string wavPath;
   std::int32_t clockStartHundredths = 12 * 360000;
   int gapMilliseconds = 100;
+  std::string timelapsePath;  // the picture's changes as an animated GIF, if set
+  int timelapseFramesPerSecond = 10;
+  int timelapseScale = 8;
 
   friend bool operator==(const HostOptions&, const HostOptions&) = default;
 };

@@ -18,6 +18,7 @@
 #include "host/headless/key_script_file.hpp"
 #include "host/sdl/sdl_host.hpp"
 #include "services/services.hpp"
+#include "timelapse/timelapse.hpp"
 
 namespace pixboard {
 namespace {
@@ -27,15 +28,27 @@ int badOption(std::string_view message) {
   return ExitStatus::badOption;
 }
 
-// Runs one session on the host and adds a hint when it could not find a display. `finish` runs
-// while the program's screen still exists, for the headless run's end-of-run files.
-int runOn(
-    Host& host, const Drive& drive, const std::function<void()>& finish = [] {}) {
+// What a run adds around the program: the timelapse that watches the picture, and the files
+// the host writes at the end (while the program's screen still exists).
+struct RunExtras {
+  Timelapse* timelapse = nullptr;
+  std::function<void()> finish = [] {};
+};
+
+// Runs one session on the host and adds a hint when it could not find a display.
+int runOn(Host& host, const Drive& drive, const RunExtras& extras) {
   Services services(host, drive);
   Program program(services);
   program.dataFolder = dataFolderFor(runningExecutablePath());
+  if (extras.timelapse != nullptr) {
+    extras.timelapse->watch(program);
+  }
   const int status = runProgram(program);
-  finish();
+  extras.finish();
+  if (extras.timelapse != nullptr) {
+    extras.timelapse->sessionEnded(program, status);
+    extras.timelapse->finish();
+  }
   if (status == ExitStatus::untrappedError && !services.screen.inGraphicsMode()) {
     std::cerr << "pixboard: no display found; set DISPLAY or run with --headless\n";
   }
@@ -43,14 +56,13 @@ int runOn(
 }
 
 // Runs the session on the host, through a recording of its keys when the options ask for one.
-int runRecorded(
-    Host& host, const HostOptions& options, const Drive& drive,
-    const std::function<void()>& finish = [] {}) {
+int runRecorded(Host& host, const HostOptions& options, const Drive& drive,
+                const RunExtras& extras = {}) {
   if (options.recordPath.empty()) {
-    return runOn(host, drive, finish);
+    return runOn(host, drive, extras);
   }
   RecordingHost recording(host, options.recordPath);
-  return runOn(recording, drive, finish);
+  return runOn(recording, drive, extras);
 }
 
 int runHeadless(const HostOptions& options, const Drive& drive) {
@@ -61,19 +73,27 @@ int runHeadless(const HostOptions& options, const Drive& drive) {
   headless.wavPath = options.wavPath;
   headless.recordTones = false;  // the recording is written as it goes; nothing else needs them
   std::unique_ptr<HeadlessHost> host;
+  std::optional<Timelapse> timelapse;
   try {
     if (!options.keysPath.empty()) {
       headless.keyScript = readKeyScriptFile(options.keysPath);
     }
     host = std::make_unique<HeadlessHost>(std::move(headless));
+    if (!options.timelapsePath.empty()) {
+      timelapse.emplace(TimelapseOptions{options.timelapsePath, options.timelapseFramesPerSecond,
+                                         options.timelapseScale});
+    }
   } catch (const std::invalid_argument& error) {
     return badOption(error.what());
   } catch (const HostOutputError& error) {
     return badOption(error.what());
   }
-  // A screenshot or recording that cannot be written is a bad output option.
+  // A screenshot, recording or timelapse that cannot be written is a bad output option.
+  RunExtras extras;
+  extras.timelapse = timelapse ? &*timelapse : nullptr;
+  extras.finish = [&host] { host->finish(); };
   try {
-    return runRecorded(*host, options, drive, [&host] { host->finish(); });
+    return runRecorded(*host, options, drive, extras);
   } catch (const HostOutputError& error) {
     return badOption(error.what());
   }

@@ -87,6 +87,7 @@ int runEntries(Program& program) {
   while (next != Entry::programEnded) {
     int errorNumber = 0;
     try {
+      program.entry = next;
       next = runEntry(program, next);
       continue;
     } catch (const ServiceError& error) {

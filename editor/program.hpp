@@ -7,6 +7,7 @@
 
 #include "editor/cursor_sprite.hpp"
 #include "editor/editor_state.hpp"
+#include "editor/entry.hpp"
 #include "editor/trap_state.hpp"
 #include "services/services.hpp"
 
@@ -33,7 +34,9 @@ struct Program {
   // Set while a file dialog holds its capture of the picture in the snapshot, so that the
   // trap keeps that capture instead of taking the dialog's screen.
   bool dialogCaptureHeld = false;
-  // Called at the top of every pass of the editing loop (tests and soak runs).
+  // The entry the trampoline runs now.
+  Entry entry = Entry::restartEditor;
+  // Called at the top of every pass of the editing loop (tests, soak runs, the timelapse).
   std::function<void(const Program&)> onEditPass;
 };
 

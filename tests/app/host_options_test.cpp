@@ -67,6 +67,13 @@ TEST(HostOptions, AcceptedFormsSetTheirFields) {
          o.headless = true;
          o.recordPath = "s.keys";
        }},
+      {{"--headless", "--timelapse", "t.gif", "--timelapse-fps", "50", "--timelapse-scale", "1"},
+       [](HostOptions& o) {
+         o.headless = true;
+         o.timelapsePath = "t.gif";
+         o.timelapseFramesPerSecond = 50;
+         o.timelapseScale = 1;
+       }},
       {{"--headless", "--clock", "00:00:00"},
        [](HostOptions& o) {
          o.headless = true;
@@ -105,6 +112,11 @@ TEST(HostOptions, EverythingElseIsABadOption) {
       {"--drive-c"},
       {"--drive-c", "--headless"},
       {"--record"},
+      {"--timelapse", "t.gif"},
+      {"--headless", "--timelapse-fps", "10"},
+      {"--headless", "--timelapse", "t.gif", "--timelapse-fps", "0"},
+      {"--headless", "--timelapse", "t.gif", "--timelapse-fps", "51"},
+      {"--headless", "--timelapse", "t.gif", "--timelapse-scale", "33"},
       {"--headless", "--record", "--keys", "k.txt"},
       {"--headless", "--keys", ""},
       {"--headless", "--screenshot", "--wav", "w.wav"},
@@ -135,7 +147,8 @@ TEST(HostOptions, HelpHasTheUsageThenALineForEveryOption) {
   for (std::string_view option :
        {"--scale N", "--fullscreen", "--mute", "--headless", "--keys FILE|-",
         "--screenshot OUT.png", "--wav OUT.wav", "--clock HH:MM:SS[.cc]", "--gap MS",
-        "--drive-c DIR", "--record FILE.keys", "--help", "--version"}) {
+        "--drive-c DIR", "--record FILE.keys", "--timelapse OUT.gif", "--timelapse-fps N",
+        "--timelapse-scale N", "--help", "--version"}) {
     EXPECT_NE(help.find("\n  " + std::string(option) + "  "), std::string::npos) << option;
   }
 }

@@ -68,9 +68,27 @@ TEST(StartupScreen, BadOptionsAndUnreadableScriptsExitWithTheBadOptionStatus) {
         "--headless --keys folder", "--headless --keys fifo", "--headless --keys /dev/zero",
         "--headless --keys - < /dev/zero", "--headless --screenshot no/such/folder/s.png",
         "--headless --wav no/such/folder/s.wav", "--headless --drive-c no/such/folder",
-        "--headless --drive-c bad.txt"}) {
+        "--headless --drive-c bad.txt", "--headless --record no/such/folder/s.keys",
+        "--headless --timelapse no/such/folder/t.gif", "--record no/such/folder/s.keys"}) {
     EXPECT_EQ(runProgram(arguments), ExitStatus::badOption) << arguments;
   }
+}
+
+// A headless run recorded, and its recording replayed: the same last screen and drawing, and
+// the replay's timelapse.
+TEST(StartupScreen, RecordedRunReplaysToTheSameScreenAndMakesATimelapse) {
+  testing::SpriteFolder directory;
+  directory.writeFile("keys.txt", "<Right> z<gap 0>zzz<gap 100><Down> p<Left>syab<Enter> ");
+  ASSERT_EQ(runProgram("--headless --keys keys.txt --record r.keys --screenshot a.png"),
+            ExitStatus::scriptRanOut);
+  const std::string saved = directory.readFile("AB.DRW");
+  std::filesystem::remove(directory.path() / "AB.DRW");
+  ASSERT_EQ(runProgram("--headless --keys r.keys --screenshot b.png --timelapse t.gif "
+                       "--timelapse-scale 1"),
+            ExitStatus::scriptRanOut);
+  EXPECT_EQ(directory.readFile("a.png"), directory.readFile("b.png"));
+  EXPECT_EQ(directory.readFile("AB.DRW"), saved);
+  EXPECT_TRUE(directory.readFile("t.gif").starts_with("GIF89a"));
 }
 
 // With C: mapped to a folder, the root and ".." stay inside it, and the program starts in the

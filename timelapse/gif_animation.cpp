@@ -1,0 +1,98 @@
+// The animated GIF through giflib: a global palette of the 16 colours, the looping extension,
+// then for each frame its graphics control (delay, keep what lies under it) and its rectangle.
+#include "timelapse/gif_animation.hpp"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace pixboard {
+namespace {
+
+constexpr int paletteBits = 4;
+
+// The application extension that makes browsers and viewers loop the animation forever.
+void putLoopForever(GifFileType* gif, bool& ok) {
+  const char application[] = "NETSCAPE2.0";
+  const unsigned char loop[] = {1, 0, 0};  // sub-block 1, loop count 0: for ever
+  ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+       EGifPutExtensionBlock(gif, 11, application) == GIF_OK &&
+       EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_OK &&
+       EGifPutExtensionTrailer(gif) == GIF_OK;
+}
+
+}  // namespace
+
+GifAnimation::GifAnimation(const std::string& path, int width, int height, int scale)
+    : path_(path), width_(width), scale_(scale) {
+  int error = 0;
+  gif_ = EGifOpenFileName(path.c_str(), false, &error);
+  if (gif_ == nullptr) {
+    throw HostOutputError("cannot create the timelapse " + path);
+  }
+  std::array<GifColorType, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = GifColorType{static_cast<GifByteType>(paletteRgb[i] >> 16),
+                              static_cast<GifByteType>(paletteRgb[i] >> 8),
+                              static_cast<GifByteType>(paletteRgb[i])};
+  }
+  ColorMapObject* palette = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
+  EGifSetGifVersion(gif_, true);
+  bool ok = palette != nullptr && EGifPutScreenDesc(gif_, width * scale, height * scale,
+                                                    paletteBits, 0, palette) == GIF_OK;
+  GifFreeMapObject(palette);
+  putLoopForever(gif_, ok);
+  if (!ok) {
+    failed();
+  }
+}
+
+GifAnimation::~GifAnimation() {
+  if (gif_ != nullptr) {
+    EGifCloseFile(gif_, nullptr);
+  }
+}
+
+void GifAnimation::addFrame(std::span<const std::uint8_t> picture, PixelRect rect,
+                            int delayCentiseconds) {
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSE_DO_NOT;
+  control.DelayTime = delayCentiseconds;
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  GifByteType extension[4];
+  const auto extensionBytes = static_cast<int>(EGifGCBToExtension(&control, extension));
+  bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, extensionBytes, extension) == GIF_OK &&
+            EGifPutImageDesc(gif_, rect.x * scale_, rect.y * scale_, rect.width * scale_,
+                             rect.height * scale_, false, nullptr) == GIF_OK;
+  std::vector<GifPixelType> line(static_cast<std::size_t>(rect.width * scale_));
+  for (int y = rect.y; ok && y < rect.y + rect.height; ++y) {
+    for (int x = 0; x < rect.width; ++x) {
+      const std::uint8_t colour = picture[static_cast<std::size_t>(y * width_ + rect.x + x)] & 15;
+      std::fill_n(line.begin() + x * scale_, scale_, colour);
+    }
+    for (int repeat = 0; ok && repeat < scale_; ++repeat) {
+      ok = EGifPutLine(gif_, line.data(), static_cast<int>(line.size())) == GIF_OK;
+    }
+  }
+  if (!ok) {
+    failed();
+  }
+}
+
+void GifAnimation::close() {
+  GifFileType* gif = gif_;
+  gif_ = nullptr;
+  if (EGifCloseFile(gif, nullptr) != GIF_OK) {
+    throw HostOutputError("cannot write the timelapse " + path_);
+  }
+}
+
+void GifAnimation::failed() {
+  EGifCloseFile(gif_, nullptr);
+  gif_ = nullptr;
+  throw HostOutputError("cannot write the timelapse " + path_);
+}
+
+}  // namespace pixboard
