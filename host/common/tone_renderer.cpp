@@ -201,7 +201,8 @@ std::vector<std::int16_t> renderTimeline(const std::vector<Tone>& tones, double 
   for (const Tone& tone : tones) {
     renderer.schedule(tone);
   }
-  const std::size_t count = samplesUntil(endSeconds);
+  const auto count =
+      static_cast<std::size_t>(std::llround(std::max(endSeconds, 0.0) * audioSampleRate));
   std::vector<float> rendered(count + ToneRenderer::delaySamples);
   renderer.render(rendered.data(), rendered.size());
   std::vector<std::int16_t> samples(count);
@@ -214,10 +215,6 @@ std::vector<std::int16_t> renderTimeline(const std::vector<Tone>& tones, double 
 std::int16_t sixteenBitSample(float sample) {
   const double scaled = std::round(sample * 32767.0);
   return static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));
-}
-
-std::size_t samplesUntil(double endSeconds) {
-  return static_cast<std::size_t>(std::llround(std::max(endSeconds, 0.0) * audioSampleRate));
 }
 
 }  // namespace pixboard

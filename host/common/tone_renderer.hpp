@@ -65,7 +65,5 @@ class ToneRenderer {
 std::vector<std::int16_t> renderTimeline(const std::vector<Tone>& tones, double endSeconds);
 // A rendered sample at 16 bits, rounded and clipped to full scale.
 std::int16_t sixteenBitSample(float sample);
-// How many samples a recording from time 0 to endSeconds holds.
-std::size_t samplesUntil(double endSeconds);
 
 }  // namespace pixboard

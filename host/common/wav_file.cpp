@@ -14,10 +14,7 @@ constexpr int channels = 1;
 constexpr int bitsPerSample = 16;
 constexpr int bytesPerSample = bitsPerSample / 8;
 constexpr std::uint32_t headerBytes = 44;
-// The RIFF size field counts everything after itself; it must fit 32 bits.
-constexpr std::uint32_t mostDataBytes =
-    (std::numeric_limits<std::uint32_t>::max() - (headerBytes - 8)) / bytesPerSample *
-    bytesPerSample;
+constexpr auto mostDataBytes = static_cast<std::uint32_t>(mostWavSamples * bytesPerSample);
 
 void putLittleEndian(std::string& bytes, std::uint32_t value, int size) {
   for (int i = 0; i < size; ++i) {

@@ -9,6 +9,9 @@
 
 namespace pixboard {
 
+// The most samples a WAV file holds: its sizes are 32-bit (about 12 hours at 48 kHz).
+inline constexpr std::uint64_t mostWavSamples = (0xFFFFFFFFull - 36) / 2;
+
 // A RIFF WAVE file open for appending samples; close() fills in the sizes in its header. A
 // recording longer than the format can hold (about 12 hours) keeps its beginning and fails at
 // close().

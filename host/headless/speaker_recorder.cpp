@@ -6,17 +6,30 @@
 #include <span>
 
 namespace pixboard {
+namespace {
+
+// Nothing past what a WAV file holds is rendered, however far the clock jumps; one sample more
+// is, so that the file learns that the recording was too long.
+constexpr double mostRenderedSamples =
+    static_cast<double>(mostWavSamples + ToneRenderer::delaySamples + 1);
+
+std::uint64_t renderedSamples(double samples) {
+  return static_cast<std::uint64_t>(std::min(std::max(samples, 0.0), mostRenderedSamples));
+}
+
+}  // namespace
 
 SpeakerRecorder::SpeakerRecorder(const std::string& path) : file_(path) {}
 
 void SpeakerRecorder::advanceTo(double seconds) {
   // Edges at or after the moment may still be scheduled or cut; all before it are final.
-  renderUntil(static_cast<std::uint64_t>(std::floor(std::max(seconds, 0.0) * audioSampleRate)));
+  renderUntil(renderedSamples(std::floor(seconds * audioSampleRate)));
 }
 
 void SpeakerRecorder::finish(double seconds) {
   const double endSeconds = std::max(seconds, renderer_.lastEndSeconds());
-  renderUntil(samplesUntil(endSeconds) + ToneRenderer::delaySamples);
+  renderUntil(
+      renderedSamples(std::round(endSeconds * audioSampleRate) + ToneRenderer::delaySamples));
   file_.close();
 }
 
