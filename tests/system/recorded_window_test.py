@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""Records a session typed into the real SDL window under a virtual X server (moves, AUTO,
+colour keys typed in bursts faster than their redraw, a fill, a save, and Q's question), ends
+it as a window closed, and replays the recording headless: the replay's last screen must equal
+the window's last frame pixel by pixel, and the drawing it saves must equal the window's byte
+for byte.
+
+Usage: recorded_window_test.py PIXBOARD_EXECUTABLE ASSET_DIRECTORY
+Exits 77 (a skip) when Xvfb, xdotool or ImageMagick is missing."""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from real_window_test import (PALETTE, SCREEN_HEIGHT, SCREEN_WIDTH, SKIP, Failure, Window, poll,
+                              run, start_x_server)
+
+BLUE, LIGHT_GREEN = 1, 10
+STILL_CAPTURES = 8  # this many identical captures in a row: the screen no longer changes
+
+
+def install_sprites(assets, folder):
+    os.makedirs(folder, exist_ok=True)
+    for name in ("PIXBOARD.ICO", "PIXBOARD.PRG"):
+        shutil.copy(os.path.join(assets, name), folder)
+
+
+def screen_pixels(window):
+    """The 640x350 screen as the window shows it, sampled at each pixel's centre."""
+    return [window.rgb_at(x, y) for y in range(SCREEN_HEIGHT) for x in range(SCREEN_WIDTH)]
+
+
+def png_pixels(path):
+    result = run(["convert", path, "-depth", "8", "rgb:-"])
+    if result.returncode != 0 or len(result.stdout) != 3 * SCREEN_WIDTH * SCREEN_HEIGHT:
+        raise Failure("cannot read %s" % path)
+    data = result.stdout
+    return [data[i] << 16 | data[i + 1] << 8 | data[i + 2] for i in range(0, len(data), 3)]
+
+
+def key_count(text):
+    """The keys a line of a recording types after its <at ...>."""
+    count = 0
+    while text:
+        text = text[text.index(">") + 1:] if text.startswith("<") else text[1:]
+        count += 1
+    return count
+
+
+def record(executable, work):
+    """Types the session into the window; returns the window's last frame."""
+    server, display = start_x_server()
+    program = None
+    try:
+        environment = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+        asan = environment.get("ASAN_OPTIONS")
+        environment["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
+        with open(os.path.join(work, "window.log"), "wb") as log:
+            program = subprocess.Popen(
+                [executable, "--mute", "--drive-c", "drive", "--record", "session.keys"],
+                cwd=work, env=environment, stdout=log, stderr=log)
+
+        def find_window():
+            if program.poll() is not None:
+                raise Failure("pixboard ended early with status %d" % program.returncode)
+            ids = run(["xdotool", "search", "--name", "^PIXBOARD$"], env=environment).stdout.split()
+            return ids[0].decode() if ids else None
+
+        window = Window(poll("the window", find_window), environment)
+        run(["xdotool", "windowfocus", window.window_id], env=environment)
+
+        def press(delay_ms, *keys):
+            run(["xdotool", "key", "--delay", str(delay_ms)] + list(keys), env=environment)
+
+        def showing(description, *checks):
+            poll(description, lambda: window.capture() and all(
+                window.shows(x, y, colour) for x, y, colour in checks))
+
+        showing("the editing screen", (10, 100, LIGHT_GREEN), (550, 265, BLUE))
+        press(60, "Right", "Down", "space", "a", "Right", "Right", "Down", "a")
+        press(0, "z", "z", "z", "bracketright", "bracketright", "bracketright")
+        press(60, "Left", "Left", "p", "x", "Home", "space", "End", "space")
+        press(60, "s", "y")
+        time.sleep(0.5)
+        press(60, "r", "e", "c", "Return")
+        poll("the saved file", lambda: os.path.exists(os.path.join(work, "drive", "REC.DRW")))
+        time.sleep(0.3)
+        press(60, "space", "Down", "Down", "q")
+
+        last = []
+        def still():
+            if not window.capture():
+                return False
+            last.append(screen_pixels(window))
+            return len(last) >= STILL_CAPTURES and all(p == last[-1] for p in last[-STILL_CAPTURES:])
+        poll("the question's still screen", still)
+        frame = last[-1]
+
+        program.send_signal(signal.SIGTERM)  # ends the session as a closed window does
+        program.wait(timeout=30)
+        if program.returncode != 0:
+            raise Failure("pixboard ended with status %d" % program.returncode)
+        program = None
+        return frame
+    finally:
+        for process in (program, server):
+            if process is not None and process.poll() is None:
+                process.kill()
+                process.wait()
+
+
+def session(executable, assets, work):
+    install_sprites(assets, os.path.join(work, "drive"))
+    frame = record(executable, work)
+    recording = open(os.path.join(work, "session.keys")).read()
+    if not recording.startswith("<clock ") or "<stop " not in recording:
+        raise Failure("the recording lacks its clock or its stop:\n" + recording)
+    bursts = sum(1 for line in recording.splitlines()
+                 if line.startswith("<at ") and key_count(line.split(">", 1)[1]) > 1)
+    print("recorded %d waits with keys, %d of them with keys typed ahead" %
+          (recording.count("<at "), bursts))
+
+    replay = os.path.join(work, "replay")
+    install_sprites(assets, os.path.join(replay, "drive"))
+    result = run([executable, "--headless", "--drive-c", "drive", "--keys",
+                  os.path.join(work, "session.keys"), "--screenshot", "replay.png"], cwd=replay)
+    if result.returncode != 3:
+        raise Failure("the replay ended with status %d: %s" %
+                      (result.returncode, result.stderr.decode(errors="replace")))
+    replayed = png_pixels(os.path.join(replay, "replay.png"))
+    wrong = [i for i in range(len(frame)) if frame[i] != replayed[i]]
+    if wrong:
+        raise Failure("%d pixels of the replay differ from the window's last frame, the first "
+                      "at (%d, %d): window %06X, replay %06X" %
+                      (len(wrong), wrong[0] % SCREEN_WIDTH, wrong[0] // SCREEN_WIDTH,
+                       frame[wrong[0]], replayed[wrong[0]]))
+    if any(pixel not in PALETTE for pixel in frame):
+        raise Failure("the window's frame holds colours outside the palette")
+    saved = open(os.path.join(work, "drive", "REC.DRW"), "rb").read()
+    again = open(os.path.join(replay, "drive", "REC.DRW"), "rb").read()
+    if saved != again:
+        raise Failure("REC.DRW of the replay differs from the window's")
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    missing = [tool for tool in ("Xvfb", "xdotool", "import", "convert")
+               if shutil.which(tool) is None]
+    if missing:
+        print("skipped: %s not installed" % ", ".join(missing))
+        return SKIP
+    executable, assets = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    with tempfile.TemporaryDirectory(prefix="pixboard-recorded-") as work:
+        try:
+            session(executable, assets, work)
+        except Failure as failure:
+            print("FAILED:", failure)
+            for name in ("window.log", "session.keys"):
+                path = os.path.join(work, name)
+                if os.path.exists(path):
+                    print("--- " + name)
+                    sys.stdout.write(open(path, "rb").read().decode(errors="replace"))
+            return 1
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
