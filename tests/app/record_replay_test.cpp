@@ -3,171 +3,24 @@
 // recorded and replayed; at every key the replay shows the screen the user saw.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/run_program.hpp"
-#include "editor/program.hpp"
-#include "host/common/recording_host.hpp"
-#include "host/headless/headless_host.hpp"
-#include "host/time_of_day.hpp"
-#include "services/screen.hpp"
-#include "services/services.hpp"
-#include "tests/support/screen_text.hpp"
-#include "tests/support/scripted.hpp"
+#include "host/host.hpp"
+#include "tests/support/recorded_session.hpp"
 #include "tests/support/sprite_folder_test.hpp"
 
 namespace pixboard {
 namespace {
 
-using Screen = std::vector<std::uint8_t>;
-
-Screen copyOf(const Framebuffer& framebuffer) {
-  return Screen(framebuffer.pixels.begin(), framebuffer.pixels.end());
-}
-
-// What a session showed: the screen at the moment each key reached the keyboard, the keys, the
-// tones and the last screen.
-struct SessionView {
-  std::vector<Screen> screens;
-  std::vector<KeyEvent> keys;
-  std::vector<Tone> tones;
-  Screen last;
-  int status = -1;
-};
-
-// Passes keys on to the keyboard, noting the screen each one found.
-class KeyWatch : public KeySink {
- public:
-  KeyWatch(KeySink& keyboard, const Framebuffer& framebuffer, SessionView& view)
-      : keyboard_(keyboard), framebuffer_(framebuffer), view_(view) {}
-
-  void keyTyped(KeyEvent key) override {
-    view_.screens.push_back(copyOf(framebuffer_));
-    view_.keys.push_back(key);
-    keyboard_.keyTyped(key);
-  }
-
- private:
-  KeySink& keyboard_;
-  const Framebuffer& framebuffer_;
-  SessionView& view_;
-};
-
-// A key the user presses, and when.
-struct Press {
-  double atSeconds;
-  KeyEvent key;
-};
-
-// A machine as a real one behaves: each reading of its clock finds it a little later (the
-// program computes), a wait overshoots its deadline by a few milliseconds and every fifth one
-// wakes early with nothing to show, a key arrives at the first pump after it was pressed (with
-// others pressed meanwhile), its time of day is a clock of its own, and its window is closed
-// at the end.
-class BusyMachine : public Host {
- public:
-  BusyMachine(std::vector<Press> presses, double closeSeconds, std::int32_t startHundredths)
-      : presses_(std::move(presses)), closeSeconds_(closeSeconds), start_(startHundredths) {}
-
-  double nowSeconds() override {
-    const double now = clock_;
-    clock_ += 0.0003;
-    return now;
-  }
-  std::int32_t timeOfDayHundredths() override { return timeOfDayAfter(start_, clock_ + 0.0042); }
-
-  void pump(double deadlineSeconds) override {
-    ++pumps_;
-    deliverPressed();
-    if (deadlineSeconds <= clock_) {
-      return;
-    }
-    const double nextPress = next_ < presses_.size() ? presses_[next_].atSeconds : closeSeconds_;
-    if (pumps_ % 5 == 0 && deadlineSeconds != noDeadline) {
-      clock_ += (deadlineSeconds - clock_) / 2;
-    } else if (nextPress < deadlineSeconds) {
-      clock_ = std::max(clock_, nextPress) + 0.0007;
-    } else {
-      clock_ = deadlineSeconds + 0.001 * static_cast<double>(pumps_ % 4);
-    }
-    deliverPressed();
-  }
-
-  void waitForTerminalKey() override {}
-  void attach(const Framebuffer& framebuffer, KeySink& keys) override {
-    framebuffer_ = &framebuffer;
-    keys_ = &keys;
-  }
-  bool openDisplay() override { return true; }
-  void closeDisplay() override {}
-  void scheduleTone(const Tone& tone) override { view.tones.push_back(tone); }
-  void silenceFrom(double) override {}
-
-  SessionView view;
-
- private:
-  void deliverPressed() {
-    while (next_ < presses_.size() && presses_[next_].atSeconds <= clock_) {
-      view.screens.push_back(copyOf(*framebuffer_));
-      view.keys.push_back(presses_[next_].key);
-      keys_->keyTyped(presses_[next_++].key);
-    }
-    if (next_ == presses_.size() && clock_ >= closeSeconds_) {
-      view.last = copyOf(*framebuffer_);
-      throw SessionEnd{ExitStatus::ended};
-    }
-  }
-
-  std::vector<Press> presses_;
-  double closeSeconds_;
-  std::int32_t start_;
-  double clock_ = 0;
-  std::size_t next_ = 0;
-  std::uint64_t pumps_ = 0;
-  const Framebuffer* framebuffer_ = nullptr;
-  KeySink* keys_ = nullptr;
-};
-
-// The replay's host: the headless host, each key watched on its way to the keyboard.
-class WatchedHeadless : public HeadlessHost {
- public:
-  using HeadlessHost::HeadlessHost;
-
-  void attach(const Framebuffer& framebuffer, KeySink& keys) override {
-    watch_.emplace(keys, framebuffer, view);
-    HeadlessHost::attach(framebuffer, *watch_);
-  }
-
-  SessionView view;
-
- private:
-  std::optional<KeyWatch> watch_;
-};
+using testing::Press;
+using testing::SessionView;
 
 // The C: drive is the test's own folder.
 Drive testDrive() {
   return Drive{std::filesystem::current_path().string()};
-}
-
-int runOn(Host& host) {
-  Services services(host, testDrive());
-  Program program(services);
-  return runProgram(program);
-}
-
-SessionView replay(const std::string& recording) {
-  WatchedHeadless host(testing::scripted(recording));
-  Services services(host, testDrive());
-  Program program(services);
-  SessionView view;
-  view.status = runProgram(program);
-  host.view.last = copyOf(services.screen.framebuffer());
-  host.view.status = view.status;
-  host.view.tones = host.tones();
-  return host.view;
 }
 
 // Presses the characters of `keys` one after another from `atSeconds`, `apartSeconds` apart.
@@ -218,43 +71,24 @@ class RecordReplay : public testing::SpriteFolderTest {
   // Runs the drawing session on the busy machine, recorded; keeps what it saved in `saved` and
   // leaves the folder as it was at the start, so that the replay lists the same files.
   SessionView record() {
-    BusyMachine machine(drawingSession(), 12.0, startHundredths);
-    {
-      RecordingHost recording(machine, "session.keys");
-      machine.view.status = runOn(recording);
-    }
+    testing::BusyMachine machine(drawingSession(), 12.0, startHundredths);
+    const SessionView view = testing::recordOn(machine, "session.keys", testDrive());
     saved = folder.readFile("AB.DRW");
     std::filesystem::remove("AB.DRW");
-    return machine.view;
+    return view;
+  }
+
+  static SessionView replay(const std::string& recording) {
+    return testing::replayRecording(recording, testDrive());
   }
 
   std::string saved;
 };
 
-// The screen without the free space of the disk, which the file listing shows as the disk has
-// it at the time (other programs write to it between the session and its replay).
-Screen withoutFreeSpace(const Screen& screen) {
-  Framebuffer framebuffer;
-  std::copy(screen.begin(), screen.end(), framebuffer.pixels.begin());
-  for (int row = 1; row <= textRows; ++row) {
-    if (testing::textAt(framebuffer, row, 1, textColumns).find(" Bytes free") !=
-        std::string::npos) {
-      auto rowPixels = framebuffer.pixels.begin() + (row - 1) * cellHeight * screenWidth;
-      std::fill(rowPixels, rowPixels + cellHeight * screenWidth, 0);
-    }
-  }
-  return copyOf(framebuffer);
-}
-
 void expectSameAtEveryKey(const SessionView& original, const SessionView& replayed,
                           std::size_t keys) {
-  ASSERT_GE(original.keys.size(), keys);
-  ASSERT_EQ(replayed.keys.size(), keys);
-  for (std::size_t i = 0; i < keys; ++i) {
-    ASSERT_EQ(replayed.keys[i], original.keys[i]) << "key " << i;
-    ASSERT_TRUE(withoutFreeSpace(replayed.screens[i]) == withoutFreeSpace(original.screens[i]))
-        << "the screen at key " << i;
-  }
+  const std::optional<std::string> difference = testing::firstDifference(original, replayed, keys);
+  EXPECT_FALSE(difference) << *difference;
 }
 
 TEST_F(RecordReplay, ReplayShowsTheSameScreenAtEveryKeyAndSavesTheSameFile) {
@@ -267,6 +101,7 @@ TEST_F(RecordReplay, ReplayShowsTheSameScreenAtEveryKeyAndSavesTheSameFile) {
   const SessionView replayed = replay(recording);
   expectSameAtEveryKey(original, replayed, original.keys.size());
   EXPECT_TRUE(replayed.last == original.last) << "the last screen";
+  EXPECT_FALSE(original.last.empty());
   ASSERT_EQ(replayed.tones.size(), original.tones.size());
   for (std::size_t i = 0; i < original.tones.size(); ++i) {
     EXPECT_EQ(replayed.tones[i].startSeconds, original.tones[i].startSeconds) << "tone " << i;
