@@ -269,14 +269,14 @@ class Filler {
     }
     const std::uint64_t inside = ~std::uint64_t{0} >> (64 - 8 * length);
     const std::uint64_t paintInside = paint_ * everyByte & inside;
-    const int step = direction * screenWidth;
     // The neighbours either side, read without a branch; at the screen's edges a pixel of the
     // run is read instead and the side counts as closed.
     const bool leftEdge = left == 0;
     const bool rightEdge = right == screenWidth - 1;
     const int leftNeighbour = leftEdge ? 0 : -1;
     const int rightNeighbour = rightEdge ? length - 1 : length;
-    for (std::uint8_t* line = row(y) + left; y >= 0 && y < screenHeight; y += direction) {
+    for (; y >= 0 && y < screenHeight; y += direction) {
+      std::uint8_t* line = row(y) + left;
       const std::uint64_t word = loadWord(line);
       const bool open = (zeroBytes(word ^ borderWord_) & inside) == 0;
       const bool closedLeft = leftEdge | (line[leftNeighbour] == border_);
@@ -287,7 +287,6 @@ class Filler {
       }
       const std::uint64_t painted = (word & ~inside) | paintInside;
       std::memcpy(line, &painted, sizeof painted);
-      line += step;
     }
     return y;
   }
