@@ -21,7 +21,7 @@ ScreenPixels copyOf(const Framebuffer& framebuffer) {
 }
 
 // Passes keys on to the keyboard, noting the screen each one found.
-class KeyWatch : public KeySink {
+class KeyWatch final : public KeySink {
  public:
   KeyWatch(KeySink& keyboard, const Framebuffer& framebuffer, SessionView& view)
       : keyboard_(keyboard), framebuffer_(framebuffer), view_(view) {}
@@ -87,7 +87,8 @@ void BusyMachine::pump(double deadlineSeconds) {
     return;
   }
   const double nextPress = next_ < presses_.size() ? presses_[next_].atSeconds : closeSeconds_;
-  const bool spurious = habits_.spuriousEvery > 0 && waits_ % habits_.spuriousEvery == 0;
+  // Never every wait: a machine whose every wait wakes early never reaches a deadline.
+  const bool spurious = habits_.spuriousEvery > 1 && waits_ % habits_.spuriousEvery == 0;
   if (spurious && deadlineSeconds != noDeadline) {
     clock_ += (deadlineSeconds - clock_) / 2;
   } else if (nextPress < deadlineSeconds) {

@@ -35,7 +35,7 @@ struct Press {
 struct MachineHabits {
   double readingSeconds = 0.0003;  // each reading of the clock finds it this much later
   std::vector<double> overshootSeconds = {0, 0.001, 0.002, 0.003};  // a wait's, in turn
-  int spuriousEvery = 5;  // every n-th wait wakes halfway with nothing (0: never)
+  int spuriousEvery = 5;  // every n-th wait wakes halfway with nothing (0 or 1: never)
 };
 
 // A machine as a real one behaves: its clock runs on while the program computes, a wait

@@ -2,7 +2,8 @@
 """The program in headless Chromium against the native headless program: types a session into
 the page (moves, paint, colour keys, a fill, a save), compares the canvas with the native
 screenshot of the same keys, downloads the saved drawing and compares its bytes with the native
-save, downloads it as a PNG and uploads that back as a second drawing, reloads the page and
+save, downloads the session's recording and replays it natively to the same screen and drawing,
+downloads the drawing as a PNG and uploads that back as a second drawing, reloads the page and
 loads the drawing back from the browser's storage, ends the program and starts it again. Any exception or error on the page fails the run.
 
 Usage: web_test.py WEB_FOLDER PIXBOARD_EXECUTABLE ASSET_DIRECTORY
@@ -203,6 +204,28 @@ def run_checks(web_folder, executable, assets, work):
         same_as_native_save(download('#drawings a[download="%s"]' % SAVED, SAVED),
                             "the downloaded " + SAVED)
 
+    def download_session():
+        # The page's recording of its session, replayed by the native program in a fresh folder:
+        # the same screen (in one of its blink's two states) and the same drawing saved.
+        recording = download("#session", "SESSION.KEYS").decode()
+        if not recording.startswith("<clock "):
+            raise Failure("the session's recording begins %r" % recording[:40])
+        folder = os.path.join(work, "replay")
+        os.mkdir(folder)
+        for name in ("PIXBOARD.ICO", "PIXBOARD.PRG"):
+            shutil.copy(os.path.join(assets, name), folder)
+        run = subprocess.run([native.executable, "--headless", "--keys",
+                              os.path.join(downloads, "SESSION.KEYS"), "--screenshot", "end.png"],
+                             cwd=folder, capture_output=True, check=False)
+        if run.returncode != 3:
+            raise Failure("the replay ended with status %d: %s" %
+                          (run.returncode, run.stderr.decode(errors="replace")))
+        width, height, rgb = browser.read_png_rgb(os.path.join(folder, "end.png"))
+        if (width, height) != (640, 350) or rgb not in screens["session"]:
+            raise Failure("the replay of the session's recording ends on another screen")
+        with open(os.path.join(folder, SAVED), "rb") as file:
+            same_as_native_save(file.read(), "the replay's " + SAVED)
+
     def download_png():
         download('#drawings a[data-png="%s"]' % SAVED, PNG)
         width, height, rgb = browser.read_png_rgb(os.path.join(downloads, PNG))
@@ -257,6 +280,8 @@ def run_checks(web_folder, executable, assets, work):
                 check("the saved drawing is listed and stored", listed_and_stored)
                 check("the downloaded drawing is the native save, byte for byte",
                       download_drawing)
+                check("the downloaded session replays natively to the same screen and drawing",
+                      download_session)
                 if check("the picture downloads as a PNG of the preview's pixels", download_png):
                     check("an uploaded PNG becomes a drawing of the same picture", upload_png)
                 check("after a reload the drawing loads back", reload_and_load)
