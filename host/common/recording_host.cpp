@@ -50,9 +50,11 @@ void RecordingHost::pump(double deadlineSeconds) {
       }
     }
   } catch (const SessionEnd&) {
-    // The keys that came with the end still count; the replay ends at this same wait.
-    write(line_ + "<stop " + std::to_string(millisecondsNow()) + " " + std::to_string(waits_) +
-          ">\n");
+    // The keys that came with the end still count; the replay ends at this same wait, its
+    // clock at the same moment (the end's silence is timed by it).
+    const long long milliseconds = millisecondsNow();
+    now_ = secondsOfMilliseconds(milliseconds);
+    write(line_ + "<stop " + std::to_string(milliseconds) + " " + std::to_string(waits_) + ">\n");
     throw;
   }
   if (!line_.empty()) {

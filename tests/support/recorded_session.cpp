@@ -47,6 +47,14 @@ class WatchedHeadless : public HeadlessHost {
     watch_.emplace(keys, framebuffer, view);
     HeadlessHost::attach(framebuffer, *watch_);
   }
+  void scheduleTone(const Tone& tone) override {
+    view.tones.push_back(tone);
+    HeadlessHost::scheduleTone(tone);
+  }
+  void silenceFrom(double seconds) override {
+    view.silences.push_back(seconds);
+    HeadlessHost::silenceFrom(seconds);
+  }
 
   SessionView view;
 
@@ -132,7 +140,6 @@ SessionView replayRecording(const std::string& recording, const Drive& drive) {
   const int status = runProgram(program);
   host.view.last = copyOf(services.screen.framebuffer());
   host.view.status = status;
-  host.view.tones = host.tones();
   return host.view;
 }
 
@@ -162,6 +169,24 @@ std::optional<std::string> firstDifference(const SessionView& original, const Se
         withoutFreeSpace(replayed.screens[i]) != withoutFreeSpace(original.screens[i])) {
       return "the screen at key " + std::to_string(i) + " differs";
     }
+  }
+  if (keys < original.keys.size()) {
+    return std::nullopt;
+  }
+  if (replayed.tones.size() != original.tones.size()) {
+    return "the replay sounded " + std::to_string(replayed.tones.size()) + " tones, not " +
+           std::to_string(original.tones.size());
+  }
+  for (std::size_t i = 0; i < original.tones.size(); ++i) {
+    const Tone& a = original.tones[i];
+    const Tone& b = replayed.tones[i];
+    if (a.startSeconds != b.startSeconds || a.endSeconds != b.endSeconds ||
+        a.frequencyHz != b.frequencyHz) {
+      return "tone " + std::to_string(i) + " differs";
+    }
+  }
+  if (replayed.silences != original.silences) {
+    return "the speaker was silenced at other moments";
   }
   return std::nullopt;
 }

@@ -16,11 +16,13 @@ namespace pixboard::testing {
 using ScreenPixels = std::vector<std::uint8_t>;
 
 // What a session showed: the screen at the moment each key reached the keyboard, the keys, the
-// tones as scheduled, the last screen, and how it ended.
+// tones as scheduled and the moments the speaker was silenced, the last screen, and how it
+// ended.
 struct SessionView {
   std::vector<ScreenPixels> screens;
   std::vector<KeyEvent> keys;
   std::vector<Tone> tones;
+  std::vector<double> silences;
   ScreenPixels last;
   int status = -1;
 };
@@ -55,7 +57,7 @@ class BusyMachine : public Host {
   bool openDisplay() override { return true; }
   void closeDisplay() override {}
   void scheduleTone(const Tone& tone) override { view.tones.push_back(tone); }
-  void silenceFrom(double) override {}
+  void silenceFrom(double seconds) override { view.silences.push_back(seconds); }
 
   SessionView view;
 
@@ -85,7 +87,8 @@ SessionView replayRecording(const std::string& recording, const Drive& drive);
 ScreenPixels withoutFreeSpace(const ScreenPixels& screen);
 
 // The first difference between what a session showed and what its replay showed, over the
-// first `keys` keys (all of the replay's, which must have that many); nothing when none.
+// first `keys` keys (all of the replay's, which must have that many), and in the whole sound
+// when `keys` is all the session's; nothing when none.
 std::optional<std::string> firstDifference(const SessionView& original, const SessionView& replayed,
                                            std::size_t keys);
 
