@@ -65,9 +65,9 @@ inline constexpr std::uint8_t controlEndScan = 117;
 inline constexpr std::uint8_t controlPageDownScan = 118;
 inline constexpr std::uint8_t controlHomeScan = 119;
 
-// The scan code of the key that types a printable ASCII character on a US keyboard (shifted
-// or not); 0 for anything else.
-constexpr std::uint8_t scanCodeForCharacter(char c) {
+// The scan codes of the keys that type the printable ASCII characters on a US keyboard
+// (shifted or not), by character code; 0 for anything else.
+constexpr std::array<std::uint8_t, 128> makeScanCodeTable() {
   constexpr const char* rows[] = {
       "1!2@3#4$5%6^7&8*9(0)-_=+",   // scan 2..13, two characters per key
       "qQwWeErRtTyYuUiIoOpP[{]}",   // scan 16..27
@@ -75,17 +75,24 @@ constexpr std::uint8_t scanCodeForCharacter(char c) {
       "\\|zZxXcCvVbBnNmM,<.>/?",    // scan 43..53
   };
   constexpr std::uint8_t firstScan[] = {2, 16, 30, 43};
-  if (c == ' ') {
-    return spaceScan;
-  }
+  std::array<std::uint8_t, 128> table{};
+  table[' '] = spaceScan;
   for (int row = 0; row < 4; ++row) {
     for (int i = 0; rows[row][i] != '\0'; ++i) {
-      if (rows[row][i] == c) {
-        return static_cast<std::uint8_t>(firstScan[row] + i / 2);
-      }
+      table[static_cast<unsigned char>(rows[row][i])] =
+          static_cast<std::uint8_t>(firstScan[row] + i / 2);
     }
   }
-  return 0;
+  return table;
+}
+
+inline constexpr std::array<std::uint8_t, 128> scanCodeTable = makeScanCodeTable();
+
+// The scan code of the key that types a printable ASCII character; 0 for anything else. A
+// table, as the key scripts and the line input ask this for every key.
+constexpr std::uint8_t scanCodeForCharacter(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code < scanCodeTable.size() ? scanCodeTable[code] : 0;
 }
 
 // Whether a scan code is one of the 26 letter keys' (Alt with a letter reports only this).

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "services/error.hpp"
+#include "services/pixel_rows.hpp"
 
 namespace pixboard {
 namespace {
@@ -54,21 +55,7 @@ class ByteWriter {
   bool lowHalf_ = true;
 };
 
-// For each plane byte, its eight bits spread to the low bit of eight bytes: byte i of the
-// result is pixel i (bit 7 - i). Four of these, shifted by the plane, give eight colours.
-constexpr std::array<std::uint64_t, 256> makeSpreadTable() {
-  std::array<std::uint64_t, 256> table{};
-  for (int value = 0; value < 256; ++value) {
-    for (int pixel = 0; pixel < 8; ++pixel) {
-      if ((value >> (7 - pixel)) & 1) {
-        table[value] |= std::uint64_t{1} << (8 * pixel);
-      }
-    }
-  }
-  return table;
-}
-
-constexpr std::array<std::uint64_t, 256> spreadTable = makeSpreadTable();
+using pixel_rows::spreadTable;  // four of these, shifted by the plane, give eight colours
 
 }  // namespace
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "services/error.hpp"
+#include "services/pixel_rows.hpp"
 
 namespace pixboard {
 namespace {
@@ -152,13 +152,26 @@ void Screen::fillBox(Point first, Point second, int colour) {
   if (right < 0 || left >= screenWidth || bottom < 0 || top >= screenHeight) {
     return;
   }
+  // The clipped edges are plain values computed once: a bound of std::min's inside the loop's
+  // condition is a temporary on the stack that instrumented builds guard on every row.
   const int clampedLeft = std::max(left, 0);
   const int clampedRight = std::min(right, screenWidth - 1);
+  const int clampedTop = std::max(top, 0);
+  const int clampedBottom = std::min(bottom, screenHeight - 1);
+  const auto width = static_cast<std::size_t>(clampedRight - clampedLeft + 1);
   const auto value = static_cast<std::uint8_t>(colourFromArgument(colour));
-  for (int y = std::max(top, 0); y <= std::min(bottom, screenHeight - 1); ++y) {
-    // memset, so that instrumented builds (sanitizers, fuzzing) do not pay per pixel.
-    std::memset(framebuffer_.pixels.data() + y * screenWidth + clampedLeft, value,
-                static_cast<std::size_t>(clampedRight - clampedLeft + 1));
+  std::uint8_t* row = framebuffer_.pixels.data() + clampedTop * screenWidth + clampedLeft;
+  // Eight pixels a store rather than a memset a row: the editor's boxes are 9 x 9 cells and
+  // lines one pixel wide, and an instrumented build's memset costs more than such a row.
+  const std::uint64_t eight = pixel_rows::repeated(value);
+  for (int y = clampedTop; y <= clampedBottom; ++y, row += screenWidth) {
+    std::size_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+      pixel_rows::storeEight(row + x, eight);
+    }
+    for (; x < width; ++x) {
+      row[x] = value;
+    }
   }
   framebuffer_.touch();
 }

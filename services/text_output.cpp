@@ -7,6 +7,7 @@
 
 #include "assets/glyphs.hpp"
 #include "services/error.hpp"
+#include "services/pixel_rows.hpp"
 #include "services/screen.hpp"
 
 namespace pixboard {
@@ -70,11 +71,10 @@ void Screen::writeCharacter(char character) {
   const auto& glyph = glyphFor(character);
   const int left = (textColumn_ - 1) * cellWidth;
   const int top = (textRow_ - 1) * cellHeight;
+  static_assert(cellWidth == 8 && paperColour == 0, "a glyph row is eight pixels of ink on 0");
   for (int y = 0; y < cellHeight; ++y) {
-    std::uint8_t* pixel = &framebuffer_.pixels[(top + y) * screenWidth + left];
-    for (int x = 0; x < cellWidth; ++x) {
-      pixel[x] = ((glyph[y] >> (7 - x)) & 1) != 0 ? inkColour : paperColour;
-    }
+    pixel_rows::storeEight(&framebuffer_.pixels[(top + y) * screenWidth + left],
+                           pixel_rows::spreadTable[glyph[y]] * inkColour);
   }
   ++textColumn_;
 }

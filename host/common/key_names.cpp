@@ -45,6 +45,14 @@ std::string lowerCase(std::string_view text) {
   return lower;
 }
 
+// Whether a name is a table's name, read without regard to case (no copies: every key of a
+// script passes here).
+bool sameName(std::string_view name, std::string_view tableName) {
+  return std::equal(
+      name.begin(), name.end(), tableName.begin(), tableName.end(),
+      [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+}
+
 // A whole number 0..255 written in decimal digits only.
 bool parseByte(std::string_view text, int& value) {
   const char* end = text.data() + text.size();
@@ -77,12 +85,12 @@ std::string bracketed(std::string_view name) {
 }  // namespace
 
 KeyEvent keyForName(std::string_view name) {
-  const std::string lower = lowerCase(name);
   for (const NamedKey& named : namedKeys) {
-    if (lowerCase(named.name) == lower) {
+    if (sameName(name, named.name)) {
       return named.key;
     }
   }
+  const std::string lower = lowerCase(name);
   if (lower.size() == 3 && lower[1] == '-' && lower[2] >= 'a' && lower[2] <= 'z') {
     if (lower[0] == 'c') {
       return pc_keys::controlLetterKey(lower[2]);

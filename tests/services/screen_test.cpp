@@ -197,6 +197,22 @@ TEST_F(ScreenTest, FillBoxClampsToTheScreen) {
   EXPECT_EQ(screen.framebuffer().pixels, blank);
 }
 
+// Rows are written several pixels at a time: every width, up to two such runs and a tail,
+// fills exactly its columns, also against the right edge of the screen.
+TEST_F(ScreenTest, FillBoxOfEveryWidthFillsExactlyItsColumns) {
+  for (int left : {3, 640 - 17}) {
+    for (int width = 1; width <= 17; ++width) {
+      screen.clearScreen();
+      screen.fillBox({left, 5}, {left + width - 1, 6}, 9);
+      const auto& pixels = screen.framebuffer().pixels;
+      EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 9), 2 * width) << left << " " << width;
+      EXPECT_EQ(region(screen, left, 5, width, 2),
+                std::vector<std::string>(2, std::string(width, '9')))
+          << left << " " << width;
+    }
+  }
+}
+
 TEST_F(ScreenTest, StraightLinesAreCutAtTheEdges) {
   screen.drawLine({1000, 5}, {-100, 5}, 2);
   screen.drawLine({3, -50}, {3, 400}, 2);

@@ -58,9 +58,16 @@ bool TempDirectory::exists(const std::string& name) const {
 void TempDirectory::installSpriteFiles(const std::string& below) const {
   const std::filesystem::path folder = path_ / below;
   std::filesystem::create_directories(folder);
+  // Copied through streams, which retry a read or write that a signal interrupts (a fuzzer's
+  // timer, say); copy_file gives up with an error on such an interruption.
   for (const char* name : {"PIXBOARD.ICO", "PIXBOARD.PRG"}) {
-    std::filesystem::copy_file(assetDirectory() / name, folder / name,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::ifstream in(assetDirectory() / name, std::ios::binary);
+    if (!in) {
+      throw std::runtime_error(std::string("cannot read the asset ") + name);
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    writeFile((std::filesystem::path(below) / name).string(), bytes.str());
   }
 }
 
