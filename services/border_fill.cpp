@@ -408,6 +408,16 @@ class Filler {
   SpanStack stack_;
 };
 
+// A seed with the border (or the screen's edge) on all four sides is the whole fill: it needs
+// none of the span machinery's set-up.
+bool walledIn(const Screen& screen, Point seed, std::uint8_t border) {
+  const auto wall = [&screen, border](int x, int y) {
+    return !Screen::onScreen(x, y) || screen.pixelAt(x, y) == border;
+  };
+  return wall(seed.x - 1, seed.y) && wall(seed.x + 1, seed.y) && wall(seed.x, seed.y - 1) &&
+         wall(seed.x, seed.y + 1);
+}
+
 }  // namespace
 
 void borderFill(Screen& screen, Point seed, int paintColour, int borderColour) {
@@ -420,7 +430,9 @@ void borderFill(Screen& screen, Point seed, int paintColour, int borderColour) {
   if (screen.pixelAt(seed.x, seed.y) == border) {
     return;
   }
-  if (border == paint) {
+  if (walledIn(screen, seed, border)) {
+    screen.framebuffer().pixels[seed.y * screenWidth + seed.x] = paint;
+  } else if (border == paint) {
     Filler<true>(screen, paint, border).fill(seed);
   } else {
     Filler<false>(screen, paint, border).fill(seed);
