@@ -47,24 +47,12 @@ struct ImportCase {
 
 ImportCase accepted(std::string name, PngFixture png, std::function<int(int, int)> colour,
                     std::vector<std::string> notes = {}, int scale = 1) {
-  ImportCase c;
-  c.name = std::move(name);
-  c.png = std::move(png);
-  c.colour = std::move(colour);
-  c.notes = std::move(notes);
-  c.scale = scale;
-  return c;
+  return {std::move(name), std::move(png), scale, std::move(colour), std::move(notes), {}, {}};
 }
 
 ImportCase refused(std::string name, PngFixture png, std::string refusal, Damage damage = {},
                    int scale = 1) {
-  ImportCase c;
-  c.name = std::move(name);
-  c.png = std::move(png);
-  c.refusal = std::move(refusal);
-  c.damage = std::move(damage);
-  c.scale = scale;
-  return c;
+  return {std::move(name), std::move(png), scale, {}, {}, std::move(refusal), std::move(damage)};
 }
 
 PngFixture paletteFixture(int bitDepth, std::vector<std::uint8_t> alpha = {}) {

@@ -123,6 +123,34 @@ class Window:
     def shows(self, x, y, colour):
         return self.rgb_at(x, y) == PALETTE[colour]
 
+    def wait_until_showing(self, description, *checks):
+        """Waits until every (x, y, colour) check holds in a fresh capture."""
+        poll(description, lambda: self.capture() and all(
+            self.shows(x, y, colour) for x, y, colour in checks))
+
+
+def window_environment(display):
+    """The environment of a program in the X server: no sound device, and under a sanitizer
+    build no leak report of the window's system libraries (D-Bus, the GL driver), which keep
+    allocations to the end; the program's own leaks are checked by the headless tests."""
+    environment = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+    asan = environment.get("ASAN_OPTIONS")
+    environment["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
+    return environment
+
+
+def open_window(program, environment):
+    """Waits for the program's window and gives it the keyboard."""
+    def find_window():
+        if program.poll() is not None:
+            raise Failure("pixboard ended early with status %d" % program.returncode)
+        ids = run(["xdotool", "search", "--name", "^PIXBOARD$"], env=environment).stdout.split()
+        return ids[0].decode() if ids else None
+
+    window = Window(poll("the window", find_window), environment)
+    run(["xdotool", "windowfocus", window.window_id], env=environment)
+    return window
+
 
 def cell_interior(column, row):
     """A few screen pixels inside cell (column, row): its corners and its centre."""
@@ -244,29 +272,15 @@ def session(executable, assets, work):
     server, display = start_x_server()
     program = None
     try:
-        environment = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
-        # Under a sanitizer build, the window's system libraries (D-Bus, the GL driver) keep
-        # allocations to the end; the program's own leaks are checked by the headless tests.
-        asan = environment.get("ASAN_OPTIONS")
-        environment["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
+        environment = window_environment(display)
         with open(os.path.join(work, "pixboard.log"), "wb") as log:
             program = subprocess.Popen([executable, "--mute", "--drive-c", work], cwd=work, env=environment,
                                        stdout=log, stderr=log)
 
-        def find_window():
-            if program.poll() is not None:
-                raise Failure("pixboard ended early with status %d" % program.returncode)
-            found = run(["xdotool", "search", "--name", "^PIXBOARD$"], env=environment)
-            ids = found.stdout.split()
-            return ids[0].decode() if ids else None
-
-        window = Window(poll("the window", find_window), environment)
-        run(["xdotool", "windowfocus", window.window_id], env=environment)
+        window = open_window(program, environment)
 
         def showing(description, *checks):
-            """Waits until every (x, y, colour) check holds in a fresh capture."""
-            poll(description, lambda: window.capture() and all(
-                window.shows(x, y, colour) for x, y, colour in checks))
+            window.wait_until_showing(description, *checks)
 
         def press(*keys):
             run(["xdotool", "key", "--delay", "60"] + list(keys), env=environment)
@@ -369,27 +383,36 @@ def check_saved_file(path):
                               (i, j, pixels[j][i], expected))
 
 
-def main():
+def window_test_main(doc, tools, prefix, session, logs):
+    """A window test's command line: checks the arguments and the tools, runs the session in a
+    temporary folder and, when it fails, prints why and the logs it left there."""
     if len(sys.argv) != 3:
-        print(__doc__)
+        print(doc)
         return 2
-    missing = [tool for tool in ("Xvfb", "xdotool", "import") if shutil.which(tool) is None]
+    missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
         print("skipped: %s not installed" % ", ".join(missing))
         return SKIP
     executable, assets = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    with tempfile.TemporaryDirectory(prefix="pixboard-window-") as work:
+    with tempfile.TemporaryDirectory(prefix=prefix) as work:
         try:
             session(executable, assets, work)
         except Failure as failure:
             print("FAILED:", failure)
-            log = os.path.join(work, "pixboard.log")
-            if os.path.exists(log):
-                with open(log, "rb") as output:
-                    sys.stdout.write(output.read().decode(errors="replace"))
+            for name in logs:
+                path = os.path.join(work, name)
+                if os.path.exists(path):
+                    print("--- " + name)
+                    with open(path, "rb") as output:
+                        sys.stdout.write(output.read().decode(errors="replace"))
             return 1
     print("passed")
     return 0
+
+
+def main():
+    return window_test_main(__doc__, ("Xvfb", "xdotool", "import"), "pixboard-window-", session,
+                            ("pixboard.log",))
 
 
 if __name__ == "__main__":

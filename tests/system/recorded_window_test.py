@@ -13,11 +13,11 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-from real_window_test import (PALETTE, SCREEN_HEIGHT, SCREEN_WIDTH, SKIP, Failure, Window, poll,
-                              run, start_x_server)
+from real_window_test import (PALETTE, SCREEN_HEIGHT, SCREEN_WIDTH, Failure, Window,
+                              open_window, poll, run, start_x_server, window_environment,
+                              window_test_main)
 
 BLUE, LIGHT_GREEN = 1, 10
 STILL_CAPTURES = 8  # this many identical captures in a row: the screen no longer changes
@@ -56,29 +56,19 @@ def record(executable, work):
     server, display = start_x_server()
     program = None
     try:
-        environment = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
-        asan = environment.get("ASAN_OPTIONS")
-        environment["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
+        environment = window_environment(display)
         with open(os.path.join(work, "window.log"), "wb") as log:
             program = subprocess.Popen(
                 [executable, "--mute", "--drive-c", "drive", "--record", "session.keys"],
                 cwd=work, env=environment, stdout=log, stderr=log)
 
-        def find_window():
-            if program.poll() is not None:
-                raise Failure("pixboard ended early with status %d" % program.returncode)
-            ids = run(["xdotool", "search", "--name", "^PIXBOARD$"], env=environment).stdout.split()
-            return ids[0].decode() if ids else None
-
-        window = Window(poll("the window", find_window), environment)
-        run(["xdotool", "windowfocus", window.window_id], env=environment)
+        window = open_window(program, environment)
 
         def press(delay_ms, *keys):
             run(["xdotool", "key", "--delay", str(delay_ms)] + list(keys), env=environment)
 
         def showing(description, *checks):
-            poll(description, lambda: window.capture() and all(
-                window.shows(x, y, colour) for x, y, colour in checks))
+            window.wait_until_showing(description, *checks)
 
         showing("the editing screen", (10, 100, LIGHT_GREEN), (550, 265, BLUE))
         press(60, "Right", "Down", "space", "a", "Right", "Right", "Down", "a")
@@ -147,28 +137,8 @@ def session(executable, assets, work):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    missing = [tool for tool in ("Xvfb", "xdotool", "import", "convert")
-               if shutil.which(tool) is None]
-    if missing:
-        print("skipped: %s not installed" % ", ".join(missing))
-        return SKIP
-    executable, assets = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    with tempfile.TemporaryDirectory(prefix="pixboard-recorded-") as work:
-        try:
-            session(executable, assets, work)
-        except Failure as failure:
-            print("FAILED:", failure)
-            for name in ("window.log", "session.keys"):
-                path = os.path.join(work, name)
-                if os.path.exists(path):
-                    print("--- " + name)
-                    sys.stdout.write(open(path, "rb").read().decode(errors="replace"))
-            return 1
-    print("passed")
-    return 0
+    return window_test_main(__doc__, ("Xvfb", "xdotool", "import", "convert"),
+                            "pixboard-recorded-", session, ("window.log", "session.keys"))
 
 
 if __name__ == "__main__":
