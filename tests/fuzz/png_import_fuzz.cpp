@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const Picture& picture = imported.picture;
-  const Extent extent = picture.width == extentWidth(Extent::block) ? Extent::block
-                                                                      : Extent::picture;
+  const Extent extent =
+      picture.width == extentWidth(Extent::block) ? Extent::block : Extent::picture;
   fuzzing::require(pictureOfDrawing(drawingOfPicture(picture), extent) == picture,
                    "the drawing of the picture shows another picture");
   checkExport(picture);

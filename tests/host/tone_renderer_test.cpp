@@ -8,7 +8,7 @@
 #include <complex>
 #include <vector>
 
-#include "tests/support/spectrum.hpp"
+#include "tests/support/fourier.hpp"
 
 namespace pixboard {
 namespace {

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "tests/support/spectrum.hpp"
+#include "tests/support/fourier.hpp"
 
 namespace pixboard::testing {
 namespace {

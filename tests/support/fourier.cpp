@@ -1,5 +1,5 @@
 // The pieces of a spectrum for the measures of the speaker's sound.
-#include "tests/support/spectrum.hpp"
+#include "tests/support/fourier.hpp"
 
 #include <cmath>
 #include <numbers>
