@@ -53,8 +53,8 @@ Entry loadDialog(Program& program) {
     if (!holdsDrawing(services.channel, fileName)) {
       services.screen.printText(notFoundText, true);
       services.sound.playTone(questionToneHz, questionToneTicks);
-      // Takes away the empty file the probe made (or an empty one that was there before) before
-      // the wait, so that a session ended at this question leaves no empty drawing behind.
+      // Takes away an empty drawing that was there before (or forgets the probe's empty answer)
+      // before the wait, so that a session ended at this question leaves no empty drawing.
       services.files.deleteFile(fileName);
       program.state.keyText = services.keyboard.waitKey();
       continue;

@@ -10,6 +10,7 @@
 
 #include "assets/builtin_sprites.hpp"
 #include "editor/sprite_folder.hpp"
+#include "services/file_names.hpp"
 #include "services/image_block.hpp"
 
 namespace pixboard {
@@ -30,9 +31,11 @@ constexpr Point farthestCursorPosition{geometry::cursorXForColumn(geometry::colu
 void readSpriteFile(Program& program, std::string_view name, std::span<std::int16_t> sprite) {
   FileChannel& channel = program.services.channel;
   const std::string& data = program.dataFolder;
-  const std::string dataPath = data + "/" + std::string(name);
-  if (spriteFolder(channel.holdsFile(name), !data.empty() && channel.holdsHostFile(dataPath)) ==
-      SpriteFolder::data) {
+  const std::string dataPath = joinPath(data, name);
+  // The data folder is looked at only when the current folder lacks the file.
+  const bool inCurrentFolder = channel.holdsFile(name);
+  const bool inDataFolder = !inCurrentFolder && !data.empty() && channel.holdsHostFile(dataPath);
+  if (spriteFolder(inCurrentFolder, inDataFolder) == SpriteFolder::data) {
     channel.openHostFile(dataPath, FileMode::input);
   } else {
     channel.openFile(name, FileMode::input);

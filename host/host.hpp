@@ -3,10 +3,12 @@
 // which.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace pixboard {
 
@@ -158,6 +160,15 @@ struct Tone {
   double endSeconds = 0;
   double frequencyHz = 0;
 };
+
+// Cuts a list of notes at `seconds`, as silenceFrom does the speaker's: notes that start then or
+// later go, and notes still sounding then end then.
+inline void cutTonesFrom(std::vector<Tone>& tones, double seconds) {
+  std::erase_if(tones, [seconds](const Tone& tone) { return tone.startSeconds >= seconds; });
+  for (Tone& tone : tones) {
+    tone.endSeconds = std::min(tone.endSeconds, seconds);
+  }
+}
 
 // The longest gap between a headless run's keys, and the longest single wait its key script may
 // ask for: an hour, so that no one option or item holds the virtual clock for days.

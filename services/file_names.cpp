@@ -131,14 +131,6 @@ std::string joinPath(std::string_view folder, std::string_view name) {
   return path;
 }
 
-std::string NormalizedName::directoryFromRoot() const {
-  std::string path;
-  for (const std::string& directory : directories) {
-    path += "/" + directory;
-  }
-  return path.empty() ? "/" : path;
-}
-
 std::string NormalizedName::hostDirectory() const {
   std::string path = driveRoot;
   for (const std::string& directory : directories) {
@@ -200,7 +192,7 @@ NormalizedName hostFileName(std::string_view path) {
     raiseError(ErrorNumber::badFileNameOrNumber);
   }
   const std::string absolute =
-      path.front() == '/' ? std::string(path) : currentHostDirectory() + "/" + std::string(path);
+      path.front() == '/' ? std::string(path) : joinPath(currentHostDirectory(), path);
   NormalizedName result;
   for (std::string& part : splitParts(absolute, [](char c) { return c == '/'; })) {
     if (!part.empty() && part != ".") {

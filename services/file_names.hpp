@@ -30,7 +30,6 @@ struct NormalizedName {
                                           // when the name ends in a separator, "." or ".."
   std::string hostPath() const;           // "<root>/dir/dir/NAME"
   std::string hostDirectory() const;      // "<root>/dir/dir"
-  std::string directoryFromRoot() const;  // "/dir/dir", "/" for the drive's root
 };
 
 // Normalises a name given to the file services. currentDirectory is the drive's current

@@ -62,7 +62,6 @@ class PendingFile {
   // and EACCES returned. Returns 0 or the errno.
   int replace(const std::string& path, bool& refused, Leftovers leftovers = Leftovers::remove);
   int descriptor() const { return descriptor_; }
-  bool isPending() const { return descriptor_ >= 0; }
   // Syncs the text, gives it the target's name (replacing the old file in one step) and syncs
   // the folder. Returns 0 or the errno; on a failure the old file is as it was. Either way the
   // pending file is gone afterwards.

@@ -61,7 +61,7 @@ void Timelapse::capture(const Framebuffer& framebuffer) {
     std::copy_n(line, geometry::columns,
                 &picture[static_cast<std::size_t>((row - 1) * geometry::columns)]);
   }
-  if (frames_ > 0 && picture == shown_) {
+  if (frames() > 0 && picture == shown_) {
     return;
   }
   if (pending_) {
@@ -69,7 +69,6 @@ void Timelapse::capture(const Framebuffer& framebuffer) {
   }
   shown_ = picture;
   pending_ = true;
-  ++frames_;
 }
 
 // Frame i ends at 100 (i + 1) / fps centiseconds, rounded, so that odd rates keep their pace.
@@ -91,10 +90,9 @@ void Timelapse::writePending(int delayCentiseconds) {
 }
 
 void Timelapse::finish() {
-  if (frames_ == 0) {
+  if (frames() == 0) {
     // Nothing showed the picture: one blank frame keeps the file a picture.
     pending_ = true;
-    frames_ = 1;
   }
   writePending(holdLastCentiseconds);
   gif_.close();

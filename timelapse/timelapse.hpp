@@ -41,7 +41,7 @@ class Timelapse {
   void finish();
 
   // Frames so far, the one still to be written included.
-  std::size_t frames() const { return frames_; }
+  std::size_t frames() const { return writtenFrames_ + (pending_ ? 1 : 0); }
 
  private:
   using Picture = std::array<std::uint8_t, geometry::columns * geometry::rows>;
@@ -55,7 +55,6 @@ class Timelapse {
   Picture shown_{};    // the picture of the last frame
   Picture written_{};  // the picture as the GIF shows it so far
   bool pending_ = false;
-  std::size_t frames_ = 0;
   std::size_t writtenFrames_ = 0;
 };
 

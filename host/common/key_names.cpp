@@ -38,13 +38,6 @@ constexpr NamedKey namedKeys[] = {
     {"C-PgDn", pc_keys::extendedKey(pc_keys::controlPageDownScan)},
 };
 
-std::string lowerCase(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
 // Whether a name is a table's name, read without regard to case (no copies: every key of a
 // script passes here).
 bool sameName(std::string_view name, std::string_view tableName) {
@@ -83,6 +76,13 @@ std::string bracketed(std::string_view name) {
 }
 
 }  // namespace
+
+std::string lowerCase(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
 
 KeyEvent keyForName(std::string_view name) {
   for (const NamedKey& named : namedKeys) {

@@ -143,10 +143,7 @@ void HeadlessHost::silenceFrom(double seconds) {
   if (recorder_) {
     recorder_->silenceFrom(seconds);
   }
-  std::erase_if(tones_, [seconds](const Tone& tone) { return tone.startSeconds >= seconds; });
-  for (Tone& tone : tones_) {
-    tone.endSeconds = std::min(tone.endSeconds, seconds);
-  }
+  cutTonesFrom(tones_, seconds);
 }
 
 void HeadlessHost::finish() {

@@ -45,12 +45,12 @@ class KeyScriptReader {
   std::optional<std::int32_t> clockStartHundredths() const { return clockStart_; }
 
  private:
-  // What one item of the text stands for, once its effect on the timing is applied.
   // Where a key lands: its moment and, for a recorded key, the wait that receives it.
   struct Moment {
     double seconds = 0;
     std::uint64_t wait = 0;
   };
+  // What one item of the text stands for, once its effect on the timing is applied.
   struct Item {
     enum class Kind { end, key, shot, stop, timing };
     Kind kind = Kind::end;

@@ -95,10 +95,7 @@ void WebAudio::play(const Tone& tone, double nowSeconds) {
 }
 
 void WebAudio::silenceFrom(double seconds) {
-  std::erase_if(waiting_, [seconds](const Tone& tone) { return tone.startSeconds >= seconds; });
-  for (Tone& tone : waiting_) {
-    tone.endSeconds = std::min(tone.endSeconds, seconds);
-  }
+  cutTonesFrom(waiting_, seconds);
   if (started_) {
     webAudioSilenceFrom(seconds);
   }
