@@ -29,8 +29,7 @@ std::string drawingScript() {
 
 void run(benchmark::State& state, bool withTimelapse) {
   setenv("PIXBOARD_ASSETS", PIXBOARD_ASSET_DIRECTORY, 0);
-  testing::TempDirectory folder;
-  folder.installSpriteFiles();
+  testing::SpriteFolder folder;
   const std::string script = drawingScript();
   std::size_t frames = 0;
   for (auto _ : state) {

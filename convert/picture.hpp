@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "editor/editor_state.hpp"
+
 namespace pixboard {
 
 // The 401 words of a drawing file: the snapshot array.
-using Drawing = std::array<std::int16_t, 401>;
+using Drawing = decltype(ImageArrays::snapshot);
 
 enum class Extent { picture, block };
 

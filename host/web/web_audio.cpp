@@ -19,10 +19,13 @@ EM_JS(void, webAudioStart, (double nowSeconds), {
     var gain = context.createGain();
     gain.gain.value = 0.08;
     gain.connect(context.destination);
-    audio = Module.pixboardAudio = {context: context, gain: gain, offset: 0, notes: [], played: 0};
+    audio = Module.pixboardAudio = {context: context, gain: gain,
+                                    offset: context.currentTime - nowSeconds, notes: [],
+                                    played: 0};
   }
-  audio.context.resume();
-  audio.offset = audio.context.currentTime - nowSeconds;
+  // Every key may wake a context the browser held; a running one keeps its offset, so that
+  // notes already scheduled stay where they are (drift is caught when a note is played).
+  if (audio.context.state !== "running") audio.context.resume();
 });
 
 EM_JS(void, webAudioPlay, (double startSeconds, double endSeconds, double frequencyHz,

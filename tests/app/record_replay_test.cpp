@@ -18,11 +18,6 @@ namespace {
 using testing::Press;
 using testing::SessionView;
 
-// The C: drive is the test's own folder.
-Drive testDrive() {
-  return Drive{std::filesystem::current_path().string()};
-}
-
 // Presses the characters of `keys` one after another from `atSeconds`, `apartSeconds` apart.
 void press(std::vector<Press>& presses, double atSeconds, double apartSeconds,
            const std::vector<KeyEvent>& keys) {
@@ -72,14 +67,14 @@ class RecordReplay : public testing::SpriteFolderTest {
   // leaves the folder as it was at the start, so that the replay lists the same files.
   SessionView record() {
     testing::BusyMachine machine(drawingSession(), 12.0, startHundredths);
-    const SessionView view = testing::recordOn(machine, "session.keys", testDrive());
+    const SessionView view = testing::recordOn(machine, "session.keys", folder.drive());
     saved = folder.readFile("AB.DRW");
     std::filesystem::remove("AB.DRW");
     return view;
   }
 
-  static SessionView replay(const std::string& recording) {
-    return testing::replayRecording(recording, testDrive());
+  SessionView replay(const std::string& recording) const {
+    return testing::replayRecording(recording, folder.drive());
   }
 
   std::string saved;

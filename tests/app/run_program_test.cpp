@@ -14,8 +14,7 @@ namespace {
 // Memory running out in the middle of the editing loop is error 7 on the trap's screen, and
 // after its key the editing goes on.
 TEST(RunProgram, AnAllocationFailureIsTrappedAsError7) {
-  TempDirectory folder;
-  folder.installSpriteFiles();
+  SpriteFolder folder;
   for (const char* keys : {"", "<wait 1000>k<wait 1000>"}) {
     Session session(keys);
     int failures = 0;

@@ -15,11 +15,11 @@ import subprocess
 import sys
 import time
 
-from real_window_test import (PALETTE, SCREEN_HEIGHT, SCREEN_WIDTH, Failure, Window,
+from real_window_test import (PALETTE, SCREEN_HEIGHT, SCREEN_WIDTH, Failure,
                               open_window, poll, run, start_x_server, window_environment,
                               window_test_main)
 
-BLUE, LIGHT_GREEN = 1, 10
+BLACK, BLUE, LIGHT_GREEN = 0, 1, 10
 STILL_CAPTURES = 8  # this many identical captures in a row: the screen no longer changes
 
 
@@ -75,7 +75,7 @@ def record(executable, work):
         press(0, "z", "z", "z", "bracketright", "bracketright", "bracketright")
         press(60, "Left", "Left", "p", "x", "Home", "space", "End", "space")
         press(60, "s", "y")
-        time.sleep(0.5)
+        showing("the save dialog", (10, 100, BLACK), (533, 162, BLACK))
         press(60, "r", "e", "c", "Return")
         poll("the saved file", lambda: os.path.exists(os.path.join(work, "drive", "REC.DRW")))
         time.sleep(0.3)
