@@ -5,13 +5,14 @@
 
 #include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "services/host_files.hpp"
 
 namespace pixboard {
 namespace {
@@ -98,17 +99,15 @@ RgbaImage readPngImage(std::FILE* file, int scale, AcceptedExtents accepted) {
 }
 
 RgbaImage readPngFile(const std::string& path, int scale, AcceptedExtents accepted) {
-  // Opened without blocking, so that a FIFO cannot hold the converter; only regular files pass.
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) {
-    throw ConversionError(std::strerror(errno));
+  // The services' own open: a FIFO cannot hold the converter, and only regular files pass.
+  int descriptor = -1;
+  bool regular = true;
+  if (const int failure = openRegularFile(path, O_RDONLY, descriptor, regular); failure != 0) {
+    throw ConversionError(std::strerror(failure));
   }
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(descriptor);
+  if (!regular) {
     throw ConversionError("is not a regular file");
   }
-  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(descriptor, "rb"), std::fclose);
   if (!file) {
     ::close(descriptor);
