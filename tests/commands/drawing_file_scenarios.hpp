@@ -92,12 +92,7 @@ inline int questionTones(const Session& session) {
 
 // The names in the current folder, sorted, hidden ones included.
 inline std::vector<std::string> folderNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::ranges::sort(names);
-  return names;
+  return testing::namesIn(".");
 }
 
 // Text rows as shown, trailing blanks dropped.

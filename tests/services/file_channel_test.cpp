@@ -15,11 +15,14 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <numeric>
+#include <string>
 #include <vector>
 
 #include "host/headless/headless_host.hpp"
 #include "services/files.hpp"
 #include "tests/support/child_process.hpp"
+#include "tests/support/drawing_text.hpp"
 #include "tests/support/errors.hpp"
 #include "tests/support/temp_directory.hpp"
 
@@ -30,15 +33,8 @@ using testing::errorOf;
 
 using testing::TempDirectory;
 
-// Every name in the folder, hidden ones included: a temporary file left behind shows here.
-std::vector<std::string> namesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using testing::namesIn;
+
 std::vector<std::string> namesIn(const TempDirectory& folder) {
   return namesIn(folder.path());
 }
@@ -499,23 +495,25 @@ TEST(Leftovers, ASaveRemovesWhatDeadProcessesLeftBehind) {
             (std::vector<std::string>{hiddenName(::getppid()), ".PIXBOARD-x1Ab", "NEW.DRW"}));
 }
 
+// The values of the save a killed child was making: -200 to 200.
+std::vector<int> savedValues() {
+  std::vector<int> values(401);
+  std::iota(values.begin(), values.end(), -200);
+  return values;
+}
+
 // The save a killed child was making: 401 values written and closed.
 void saveDrawing(const Drive& drive, const char* name) {
   FileChannel channel{drive};
   channel.openFile(name, FileMode::output);
-  for (int i = 0; i < 401; ++i) {
-    channel.writeInteger(static_cast<std::int16_t>(i - 200));
+  for (const int value : savedValues()) {
+    channel.writeInteger(static_cast<std::int16_t>(value));
   }
   channel.closeFile();
 }
 
 std::string savedText() {
-  std::string text;
-  for (int i = 0; i < 401; ++i) {
-    const int value = i - 200;
-    text += (value < 0 ? "-" : " ") + std::to_string(std::abs(value)) + " ";
-  }
-  return text;
+  return testing::drawingFileText(savedValues());
 }
 
 // Runs a save in a traced child and kills it at the given stop on its way through the system

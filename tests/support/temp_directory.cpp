@@ -1,6 +1,7 @@
 // A fresh temporary folder that is the current directory for as long as the object lives.
 #include "tests/support/temp_directory.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -73,6 +74,15 @@ void TempDirectory::installSpriteFiles(const std::string& below) const {
 
 Drive TempDirectory::drive() const {
   return Drive{std::filesystem::canonical(path_).string()};
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::ranges::sort(names);
+  return names;
 }
 
 }  // namespace pixboard::testing

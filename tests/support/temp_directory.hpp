@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "services/file_names.hpp"
 
@@ -30,6 +31,9 @@ class TempDirectory {
   std::filesystem::path path_;
   std::filesystem::path previous_;
 };
+
+// Every name in a folder, sorted, hidden ones included: a temporary file left behind shows here.
+std::vector<std::string> namesIn(const std::filesystem::path& folder);
 
 // A fresh temporary folder holding the shipped sprite files, the current directory for as long
 // as the object lives: where a whole session of the program starts as it would for a user.
