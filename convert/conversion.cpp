@@ -1,11 +1,13 @@
 // The two directions of a conversion, each a chain of the pure steps with the file at each end.
 #include "convert/conversion.hpp"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <span>
 #include <utility>
@@ -18,27 +20,6 @@
 
 namespace pixboard {
 namespace {
-
-std::string lowercase(std::string_view text) {
-  std::string result(text);
-  for (char& character : result) {
-    if (character >= 'A' && character <= 'Z') {
-      character = static_cast<char>(character - 'A' + 'a');
-    }
-  }
-  return result;
-}
-
-// Where the extension's dot stands in the last part of the path, or npos.
-std::size_t extensionDot(std::string_view path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) ||
-      dot == (slash == std::string_view::npos ? 0 : slash + 1)) {
-    return std::string_view::npos;
-  }
-  return dot;
-}
 
 // Runs a step on one file; a refusal comes out naming the file.
 template <typename Step>
@@ -98,8 +79,7 @@ StartedConversion pngToDrawing(const std::string& in, const std::string& out,
     notes.push_back(in + ": " +
                     countText(imported.transparentPixels, "fully transparent became colour 0"));
   }
-  const std::size_t slash = out.find_last_of('/');
-  if (!isDosFileName(out.substr(slash == std::string::npos ? 0 : slash + 1))) {
+  if (!isDosFileName(std::filesystem::path(out).filename().string())) {
     notes.push_back(out + ": the editor lists only capitalised 8.3 names, such as CAT.DRW");
   }
   return started;
@@ -135,24 +115,19 @@ StartedConversion drawingToPng(const std::string& in, const std::string& out,
 }  // namespace
 
 std::optional<FileKind> fileKindOf(std::string_view path) {
-  const std::size_t dot = extensionDot(path);
-  if (dot == std::string_view::npos) {
-    return std::nullopt;
-  }
-  const std::string extension = lowercase(path.substr(dot));
-  if (extension == ".drw") {
+  // A name that only starts with a dot (".png") has no extension.
+  const std::string extension = std::filesystem::path(path).extension().string();
+  if (::strcasecmp(extension.c_str(), ".drw") == 0) {
     return FileKind::drawing;
   }
-  if (extension == ".png") {
+  if (::strcasecmp(extension.c_str(), ".png") == 0) {
     return FileKind::png;
   }
   return std::nullopt;
 }
 
 std::string pathWithKind(std::string_view path, FileKind kind) {
-  const std::size_t dot = extensionDot(path);
-  const std::string_view base = dot == std::string_view::npos ? path : path.substr(0, dot);
-  return std::string(base) + (kind == FileKind::drawing ? ".DRW" : ".png");
+  return std::filesystem::path(path).replace_extension(kind == FileKind::drawing ? ".DRW" : ".png");
 }
 
 StartedConversion startConversion(const std::string& in, const std::string& out,
