@@ -9,15 +9,21 @@
 namespace pixboard {
 namespace {
 
-int scaleValue(std::string_view text) {
+// The whole number from `lowest` to `highest` that the option's value is.
+int wholeValue(std::string_view option, std::string_view text, int lowest, int highest) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value < 1 ||
-      value > largestScale) {
-    throw std::invalid_argument("--scale takes a whole number from 1 to " +
-                                std::to_string(largestScale) + ", not " + std::string(text));
+  if (error != std::errc{} || end != text.data() + text.size() || value < lowest ||
+      value > highest) {
+    throw std::invalid_argument(std::string(option) + " takes a whole number from " +
+                                std::to_string(lowest) + " to " + std::to_string(highest) +
+                                ", not " + std::string(text));
   }
   return value;
+}
+
+int scaleValue(std::string_view text) {
+  return wholeValue("--scale", text, 1, largestScale);
 }
 
 FileKind targetKind(std::string_view text) {
@@ -70,11 +76,18 @@ ConvertCommand parseConvertCommand(std::span<const std::string_view> arguments) 
       command.options.block = true;
     } else if (argument == "--to") {
       command.to = targetKind(value());
+    } else if (argument == "--thumbnail") {
+      command.action = ConvertCommand::Action::thumbnail;
+      command.thumbnailSize = wholeValue(argument, value(), 1, 1 << 20);
     } else {
       throw std::invalid_argument("unknown option " + std::string(argument));
     }
   }
-  if (command.to) {
+  if (command.action == ConvertCommand::Action::thumbnail) {
+    if (command.to || command.files.size() != 2) {
+      throw std::invalid_argument("--thumbnail takes a size, one drawing and one PNG");
+    }
+  } else if (command.to) {
     if (command.files.empty()) {
       throw std::invalid_argument("--to needs at least one file to convert");
     }
@@ -87,6 +100,7 @@ ConvertCommand parseConvertCommand(std::span<const std::string_view> arguments) 
 std::string_view convertUsage() {
   return "usage: pixboard-convert IN OUT [--scale N] [--block]\n"
          "       pixboard-convert --to png|drw [--scale N] [--block] FILE...\n"
+         "       pixboard-convert --thumbnail SIZE [--block] IN OUT\n"
          "       pixboard-convert --help | --version\n"
          "\n"
          "Converts PIXBOARD drawings (.DRW) to PNG and PNG to drawings; the extensions, in\n"
@@ -95,6 +109,8 @@ std::string_view convertUsage() {
          "  --block        the whole 43 x 31 block of the file, margin column and row included,\n"
          "                 rather than the 42 x 30 picture (on import: only that size)\n"
          "  --to png|drw   converts each FILE beside itself under the new extension\n"
+         "  --thumbnail SIZE  the drawing IN (whatever its name) as the PNG OUT, enlarged by the\n"
+         "                 largest whole scale that keeps it within SIZE x SIZE (at least 1)\n"
          "  --help         shows this text\n"
          "  --version      shows the version\n"
          "Exit status: 0 done; 1 a file could not be read or written, or was refused;\n"

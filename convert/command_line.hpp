@@ -19,10 +19,11 @@ struct ConvertStatus {
 };
 
 struct ConvertCommand {
-  enum class Action { convert, help, version } action = Action::convert;
+  enum class Action { convert, thumbnail, help, version } action = Action::convert;
   ConversionOptions options;
-  std::optional<FileKind> to;  // set by --to: each input converted beside itself
-  std::vector<std::string> files;
+  int thumbnailSize = 0;           // --thumbnail: the largest width and height of the PNG
+  std::optional<FileKind> to;      // set by --to: each input converted beside itself
+  std::vector<std::string> files;  // for a thumbnail: the drawing, then the PNG
 };
 
 // Reads the arguments after the program's name. Throws std::invalid_argument with a message

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -134,6 +135,16 @@ StartedConversion startConversion(const std::string& in, const std::string& out,
                                   const ConversionOptions& options) {
   return fileKindOf(in) == FileKind::png ? pngToDrawing(in, out, options)
                                          : drawingToPng(in, out, options);
+}
+
+StartedConversion startPngExport(const std::string& in, const std::string& out,
+                                 const ConversionOptions& options) {
+  return drawingToPng(in, out, options);
+}
+
+int thumbnailScale(int size, bool block) {
+  const int width = extentWidth(block ? Extent::block : Extent::picture);
+  return std::clamp(size / width, 1, largestScale);
 }
 
 void finishConversion(StartedConversion& conversion) {

@@ -41,6 +41,14 @@ struct StartedConversion {
 // flushes. Throws ConversionError whose text names the file and says why.
 StartedConversion startConversion(const std::string& in, const std::string& out,
                                   const ConversionOptions& options);
+// The drawing at `in`, whatever its name, as the PNG at `out`: what a thumbnail is.
+StartedConversion startPngExport(const std::string& in, const std::string& out,
+                                 const ConversionOptions& options);
+
+// The largest whole scale at which the picture (or the block) fits a square of `size` pixels
+// (a thumbnail's size), at least 1 and at most the largest scale: a thumbnail stays sharp.
+int thumbnailScale(int size, bool block);
+
 // Puts the output in place. Throws ConversionError naming the output.
 void finishConversion(StartedConversion& conversion);
 

@@ -120,6 +120,24 @@ int run(const ConvertCommand& command) {
   return allDone ? ConvertStatus::done : ConvertStatus::fileFailed;
 }
 
+// The drawing as a PNG of at most the thumbnail's size, as a file manager's thumbnailer asks:
+// anything short of a whole picture leaves no output and exits 1.
+int makeThumbnail(const ConvertCommand& command) {
+  ConversionOptions options = command.options;
+  options.scale = thumbnailScale(command.thumbnailSize, options.block);
+  try {
+    StartedConversion started = startPngExport(command.files[0], command.files[1], options);
+    finishConversion(started);
+    for (const std::string& note : started.notes) {
+      tell(note);
+    }
+    return ConvertStatus::done;
+  } catch (const ConversionError& error) {
+    tell(error.what());
+    return ConvertStatus::fileFailed;
+  }
+}
+
 }  // namespace
 }  // namespace pixboard
 
@@ -135,6 +153,9 @@ int main(int argc, char** argv) {
   }
   if (command.action == ConvertCommand::Action::convert) {
     return run(command);
+  }
+  if (command.action == ConvertCommand::Action::thumbnail) {
+    return makeThumbnail(command);
   }
   if (command.action == ConvertCommand::Action::help) {
     std::cout << convertUsage();
