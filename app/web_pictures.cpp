@@ -30,6 +30,30 @@ int uploadScale(int width) {
   return 1;
 }
 
+// The picture of the drawing file at `path` as RGBA bytes the caller frees; null when the file
+// cannot be used.
+std::uint8_t* pictureOfDrawingFile(const char* path, int scale, bool transparent, int* width,
+                                   int* height) {
+  lastMessage.clear();
+  try {
+    const Picture picture =
+        scaledPicture(pictureOfDrawing(readDrawingFile(path), Extent::picture), scale);
+    const std::vector<std::uint8_t> pixels = rgbaOfPicture(picture, transparent);
+    auto* rgba = static_cast<std::uint8_t*>(std::malloc(pixels.size()));
+    if (rgba == nullptr) {
+      lastMessage = "not enough memory";
+      return nullptr;
+    }
+    std::memcpy(rgba, pixels.data(), pixels.size());
+    *width = picture.width;
+    *height = picture.height;
+    return rgba;
+  } catch (const ConversionError& error) {
+    lastMessage = error.what();
+    return nullptr;
+  }
+}
+
 }  // namespace
 }  // namespace pixboard
 
@@ -39,30 +63,13 @@ extern "C" {
 // scale x scale square, as RGBA bytes the caller frees; null when the file cannot be used.
 EMSCRIPTEN_KEEPALIVE std::uint8_t* pixboardPictureOfDrawing(const char* path, int scale, int* width,
                                                             int* height) {
-  using namespace pixboard;
-  lastMessage.clear();
-  try {
-    const Picture picture =
-        scaledPicture(pictureOfDrawing(readDrawingFile(path), Extent::picture), scale);
-    auto* rgba = static_cast<std::uint8_t*>(std::malloc(picture.colours.size() * 4));
-    if (rgba == nullptr) {
-      lastMessage = "not enough memory";
-      return nullptr;
-    }
-    for (std::size_t i = 0; i < picture.colours.size(); ++i) {
-      const std::uint32_t rgb = paletteRgb[picture.colours[i]];
-      rgba[i * 4] = static_cast<std::uint8_t>(rgb >> 16);
-      rgba[i * 4 + 1] = static_cast<std::uint8_t>(rgb >> 8);
-      rgba[i * 4 + 2] = static_cast<std::uint8_t>(rgb);
-      rgba[i * 4 + 3] = 0xFF;
-    }
-    *width = picture.width;
-    *height = picture.height;
-    return rgba;
-  } catch (const ConversionError& error) {
-    lastMessage = error.what();
-    return nullptr;
-  }
+  return pixboard::pictureOfDrawingFile(path, scale, false, width, height);
+}
+
+// The same with colour 0 fully transparent (alpha 0), for a transparent PNG download.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* pixboardTransparentPictureOfDrawing(const char* path, int scale,
+                                                                       int* width, int* height) {
+  return pixboard::pictureOfDrawingFile(path, scale, true, width, height);
 }
 
 // Writes the drawing of an uploaded picture (RGBA, 42 x 30 or 43 x 31 pixels at any whole

@@ -74,6 +74,8 @@ ConvertCommand parseConvertCommand(std::span<const std::string_view> arguments) 
       command.options.scale = scaleValue(value());
     } else if (argument == "--block") {
       command.options.block = true;
+    } else if (argument == "--transparent") {
+      command.options.transparent = true;
     } else if (argument == "--to") {
       command.to = targetKind(value());
     } else if (argument == "--thumbnail") {
@@ -98,9 +100,9 @@ ConvertCommand parseConvertCommand(std::span<const std::string_view> arguments) 
 }
 
 std::string_view convertUsage() {
-  return "usage: pixboard-convert IN OUT [--scale N] [--block]\n"
-         "       pixboard-convert --to png|drw [--scale N] [--block] FILE...\n"
-         "       pixboard-convert --thumbnail SIZE [--block] IN OUT\n"
+  return "usage: pixboard-convert IN OUT [--scale N] [--block] [--transparent]\n"
+         "       pixboard-convert --to png|drw [--scale N] [--block] [--transparent] FILE...\n"
+         "       pixboard-convert --thumbnail SIZE [--block] [--transparent] IN OUT\n"
          "       pixboard-convert --help | --version\n"
          "\n"
          "Converts PIXBOARD drawings (.DRW) to PNG and PNG to drawings; the extensions, in\n"
@@ -108,6 +110,8 @@ std::string_view convertUsage() {
          "  --scale N      each pixel of the drawing is an N x N square in the PNG (1 to 64)\n"
          "  --block        the whole 43 x 31 block of the file, margin column and row included,\n"
          "                 rather than the 42 x 30 picture (on import: only that size)\n"
+         "  --transparent  PNGs written show colour 0 fully transparent (an import always\n"
+         "                 takes a fully transparent pixel as colour 0)\n"
          "  --to png|drw   converts each FILE beside itself under the new extension\n"
          "  --thumbnail SIZE  the drawing IN (whatever its name) as the PNG OUT, enlarged by the\n"
          "                 largest whole scale that keeps it within SIZE x SIZE (at least 1)\n"

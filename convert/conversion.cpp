@@ -107,7 +107,8 @@ StartedConversion drawingToPng(const std::string& in, const std::string& out,
   });
   onFile(out, [&] {
     const Picture scaled = scaledPicture(picture, options.scale);
-    const std::vector<std::uint8_t> png = indexedPng(scaled.width, scaled.height, scaled.colours);
+    const std::vector<std::uint8_t> png =
+        indexedPng(scaled.width, scaled.height, scaled.colours, options.transparent);
     started.png = pendingPng(out, png, options.leftovers);
   });
   return started;

@@ -124,6 +124,22 @@ ImportedPicture importPicture(const RgbaImage& image, int scale, AcceptedExtents
   return result;
 }
 
+std::vector<std::uint8_t> rgbaOfPicture(const Picture& picture, bool colourZeroTransparent) {
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(picture.colours.size() * 4);
+  for (const std::uint8_t colour : picture.colours) {
+    if (colour == 0 && colourZeroTransparent) {
+      rgba.insert(rgba.end(), {0, 0, 0, 0});
+      continue;
+    }
+    const std::uint32_t rgb = paletteRgb[colour & 15];
+    rgba.insert(rgba.end(),
+                {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                 static_cast<std::uint8_t>(rgb), 0xFF});
+  }
+  return rgba;
+}
+
 Picture scaledPicture(const Picture& picture, int scale) {
   Picture scaled{picture.width * scale, picture.height * scale, {}};
   scaled.colours.resize(static_cast<std::size_t>(scaled.width) * scaled.height);

@@ -41,4 +41,8 @@ ImportedPicture importPicture(const RgbaImage& image, int scale, AcceptedExtents
 // The picture enlarged: each pixel a scale x scale square.
 Picture scaledPicture(const Picture& picture, int scale);
 
+// The picture's pixels as 8-bit RGBA in the palette's colours, colour 0 fully transparent (all
+// four bytes 0) when asked: what an export shows, for a host that encodes it itself.
+std::vector<std::uint8_t> rgbaOfPicture(const Picture& picture, bool colourZeroTransparent);
+
 }  // namespace pixboard

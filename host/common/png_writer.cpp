@@ -42,7 +42,8 @@ void noFlush(png_structp) {}
 
 }  // namespace
 
-std::vector<std::uint8_t> indexedPng(int width, int height, std::span<const std::uint8_t> colours) {
+std::vector<std::uint8_t> indexedPng(int width, int height, std::span<const std::uint8_t> colours,
+                                     bool colourZeroTransparent) {
   std::vector<std::uint8_t> bytes;
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
@@ -69,6 +70,11 @@ std::vector<std::uint8_t> indexedPng(int width, int height, std::span<const std:
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  if (colourZeroTransparent) {
+    // The alphas of the first palette entries; those past the chunk's end stay opaque.
+    png_byte alpha[] = {0};
+    png_set_tRNS(png, info, alpha, 1, nullptr);
+  }
   png_set_rows(png, info, rows.data());
   // One colour number a byte in, two pixels a byte out.
   png_write_png(png, info, PNG_TRANSFORM_PACKING, nullptr);

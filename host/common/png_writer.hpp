@@ -15,8 +15,10 @@ namespace pixboard {
 void writeScreenshotPng(const Framebuffer& framebuffer, const std::string& path);
 
 // A picture of colour numbers 0..15 (row by row from the top) as the bytes of a 4-bit indexed
-// PNG whose palette is the 16 colours. Throws std::runtime_error when libpng fails.
-std::vector<std::uint8_t> indexedPng(int width, int height, std::span<const std::uint8_t> colours);
+// PNG whose palette is the 16 colours; with `colourZeroTransparent`, a tRNS chunk makes colour 0
+// fully transparent. Throws std::runtime_error when libpng fails.
+std::vector<std::uint8_t> indexedPng(int width, int height, std::span<const std::uint8_t> colours,
+                                     bool colourZeroTransparent = false);
 
 // A PNG's pixels as 0xRRGGBB, row by row from the top.
 struct RgbImage {

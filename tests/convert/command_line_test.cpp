@@ -15,7 +15,9 @@ namespace {
 TEST_F(ConvertCommandTest, HelpAndVersionGoToStandardOutput) {
   const ConvertRun help = convert("--help");
   EXPECT_EQ(help.status, ConvertStatus::done);
-  EXPECT_EQ(help.out.rfind("usage: pixboard-convert IN OUT [--scale N] [--block]\n", 0), 0u);
+  EXPECT_EQ(
+      help.out.rfind("usage: pixboard-convert IN OUT [--scale N] [--block] [--transparent]\n", 0),
+      0u);
   EXPECT_EQ(help.err, "");
   const ConvertRun version = convert("--version");
   EXPECT_EQ(version.status, ConvertStatus::done);
