@@ -40,6 +40,7 @@ constexpr OptionHelp optionHelp[] = {
     {"--timelapse-fps N", "the timelapse's frames a second, 1 to 50 (default 10)"},
     {"--timelapse-scale N", "each picture pixel a square of N, 1 to 32 (default 8)"},
     {"--drive-c DIR", "C:\\ is the folder DIR: no file name reaches outside it"},
+    {"FILE.DRW", "start in the drawing's folder and load it once the editing screen is up"},
     {"--help", "show this help and exit"},
     {"--version", "show the version and exit"},
 };
@@ -135,6 +136,12 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
     } else if (option == "--timelapse-scale") {
       options.timelapseScale = parseBounded(option, value(), 1, maximumTimelapseScale);
       timelapseOption = true;
+    } else if (!option.starts_with('-') && !option.empty()) {
+      if (!options.drawingPath.empty()) {
+        bad("one drawing at a time, not '" + options.drawingPath + "' and '" + std::string(option) +
+            "'");
+      }
+      options.drawingPath = option;
     } else {
       bad("unknown option '" + std::string(option) + "'");
     }
@@ -153,11 +160,11 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
 
 std::string_view hostUsage() {
   return "usage: pixboard [--scale N] [--fullscreen] [--mute] [--drive-c DIR]\n"
-         "                [--record FILE.keys]\n"
+         "                [--record FILE.keys] [FILE.DRW]\n"
          "       pixboard --headless [--keys FILE|-] [--screenshot OUT.png] [--wav OUT.wav]\n"
          "                           [--clock HH:MM:SS[.cc]] [--gap MS] [--drive-c DIR]\n"
          "                           [--record FILE.keys] [--timelapse OUT.gif]\n"
-         "                           [--timelapse-fps N] [--timelapse-scale N]\n"
+         "                           [--timelapse-fps N] [--timelapse-scale N] [FILE.DRW]\n"
          "       pixboard --help | --version\n";
 }
 

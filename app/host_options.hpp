@@ -30,13 +30,18 @@ struct HostOptions {
   std::string timelapsePath;  // the picture's changes as an animated GIF, if set
   int timelapseFramesPerSecond = 10;
   int timelapseScale = 8;
+  // Either host: the drawing to open once the editing screen is up, if set.
+  std::string drawingPath;
+  // Not an option: the launch sets it to the load dialog's name once the drawing is checked.
+  std::string drawingBaseName;
 
   friend bool operator==(const HostOptions&, const HostOptions&) = default;
 };
 
-// Reads the arguments after the program's name. Throws std::invalid_argument with a message for
-// an unknown option, a missing or bad value, or an option of the other host. --help and
-// --version end the reading: what follows them is not looked at.
+// Reads the arguments after the program's name: options, and at most one drawing's path. Throws
+// std::invalid_argument with a message for an unknown option, a missing or bad value, an option
+// of the other host or a second path. --help and --version end the reading: what follows them
+// is not looked at.
 HostOptions parseHostOptions(std::span<const std::string_view> arguments);
 
 // The usage lines shown with a bad option.

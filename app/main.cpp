@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/data_folder.hpp"
+#include "app/drawing_argument.hpp"
 #include "app/host_options.hpp"
+#include "app/opening_host.hpp"
 #include "app/run_program.hpp"
 #include "editor/program.hpp"
 #include "host/common/recording_host.hpp"
@@ -32,6 +34,7 @@ int badOption(std::string_view message) {
 // the host writes at the end (while the program's screen still exists).
 struct RunExtras {
   Timelapse* timelapse = nullptr;
+  OpeningHost* opening = nullptr;
   std::function<void()> finish = [] {};
 };
 
@@ -42,6 +45,9 @@ int runOn(Host& host, const Drive& drive, const RunExtras& extras) {
   program.dataFolder = dataFolderFor(runningExecutablePath());
   if (extras.timelapse != nullptr) {
     extras.timelapse->watch(program);
+  }
+  if (extras.opening != nullptr) {
+    extras.opening->watch(program);
   }
   const int status = runProgram(program);
   extras.finish();
@@ -56,12 +62,20 @@ int runOn(Host& host, const Drive& drive, const RunExtras& extras) {
 }
 
 // Runs the session on the host, through a recording of its keys when the options ask for one.
-int runRecorded(Host& host, const HostOptions& options, const Drive& drive,
-                const RunExtras& extras = {}) {
-  if (options.recordPath.empty()) {
-    return runOn(host, drive, extras);
+// The Load of a drawing named on the command line is typed below the recording, which records
+// it as the user's keys.
+int runRecorded(Host& host, const HostOptions& options, const Drive& drive, RunExtras extras = {}) {
+  std::optional<OpeningHost> opening;
+  Host* below = &host;
+  if (!options.drawingBaseName.empty()) {
+    opening.emplace(host, options.drawingBaseName);
+    extras.opening = &*opening;
+    below = &*opening;
   }
-  RecordingHost recording(host, options.recordPath);
+  if (options.recordPath.empty()) {
+    return runOn(*below, drive, extras);
+  }
+  RecordingHost recording(*below, options.recordPath);
   return runOn(recording, drive, extras);
 }
 
@@ -134,6 +148,15 @@ int main(int argc, char** argv) {
       options.driveCPath.empty() ? Drive{} : driveMappedTo(options.driveCPath);
   if (!drive) {
     return badOption("--drive-c wants a folder, not '" + options.driveCPath + "'");
+  }
+  if (!options.drawingPath.empty()) {
+    try {
+      const DrawingToOpen drawing = drawingToOpen(options.drawingPath, drive->hostRoot);
+      startInFolder(drawing.folder, options);
+      options.drawingBaseName = drawing.baseName;
+    } catch (const std::invalid_argument& error) {
+      return badOption(error.what());
+    }
   }
   return options.headless ? runHeadless(options, *drive) : runWindowed(options, *drive);
 }

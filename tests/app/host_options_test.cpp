@@ -79,6 +79,17 @@ TEST(HostOptions, AcceptedFormsSetTheirFields) {
          o.headless = true;
          o.clockStartHundredths = 0;
        }},
+      // The drawing to open, for either host; whether the editor can take it is the launch's check.
+      {{"--mute", "pics/cat.drw"},
+       [](HostOptions& o) {
+         o.mute = true;
+         o.drawingPath = "pics/cat.drw";
+       }},
+      {{"A.TXT", "--headless"},
+       [](HostOptions& o) {
+         o.headless = true;
+         o.drawingPath = "A.TXT";
+       }},
       // --help and --version answer whatever follows them, but not a bad option before them.
       {{"--help", "--bogus"}, [](HostOptions& o) { o.showHelp = true; }},
       {{"--mute", "--version", "--headless"},
@@ -97,7 +108,7 @@ TEST(HostOptions, AcceptedFormsSetTheirFields) {
 TEST(HostOptions, EverythingElseIsABadOption) {
   const std::vector<std::vector<std::string_view>> cases = {
       {"--bogus"},
-      {"file.drw"},
+      {"A.DRW", "B.DRW"},
       {"-h"},
       {"--scale"},
       {"--scale", "0"},

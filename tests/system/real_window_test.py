@@ -4,7 +4,9 @@ paint in two colours, save under a name), captures the window and checks the gri
 and the panels pixel by pixel in the palette's exact RGB, takes a screenshot with Ctrl+F5 at the
 save dialog's last wait and checks the PNG against the window and that the key never reached
 the program,
-quits with Q and y, and checks the bytes of the saved drawing file.
+quits with Q and y, and checks the bytes of the saved drawing file. Then opens that drawing by
+name from another folder, `pixboard ../SHOT.DRW`, and checks that the window shows its picture,
+and that a name the editor cannot take is refused before any window opens.
 
 Usage: real_window_test.py PIXBOARD_EXECUTABLE ASSET_DIRECTORY
 Exits 77 (a skip) when Xvfb, xdotool or ImageMagick's import is missing."""
@@ -307,7 +309,7 @@ def session(executable, assets, work):
         showing("the editing screen again", (10, 100, LIGHT_GREEN), (533, 162, GREEN),
                 (45, 25, CYAN), (550, 265, CYAN))
 
-        check_screen(window)
+        check_screen(window, cursor=(4, 4), pen=CYAN)
         poll("the title back after the screenshot", lambda: window_title(window) == "PIXBOARD")
 
         press("q", "y")
@@ -316,6 +318,7 @@ def session(executable, assets, work):
             raise Failure("pixboard ended with status %d" % program.returncode)
         program = None
         check_saved_file(saved)
+        program = open_by_name(executable, work, environment)
     finally:
         for process in (program, server):
             if process is not None and process.poll() is None:
@@ -323,11 +326,32 @@ def session(executable, assets, work):
                 process.wait()
 
 
+def open_by_name(executable, work, environment):
+    """`pixboard ../SHOT.DRW` run from a folder beside the drawing's: the window comes up with
+    the drawing loaded, as if its Load had been typed, and the cursor and pen at their start.
+    Returns the program, still running, for the caller to end."""
+    elsewhere = os.path.join(work, "elsewhere")
+    os.mkdir(elsewhere)
+    refused = run([executable, "--mute", "SHOT.TXT"], cwd=elsewhere, env=environment, timeout=60)
+    if refused.returncode != 2 or b"cannot open 'SHOT.TXT'" not in refused.stderr:
+        raise Failure("SHOT.TXT: status %d, %r" % (refused.returncode, refused.stderr))
+    with open(os.path.join(work, "opened.log"), "wb") as log:
+        program = subprocess.Popen([executable, "--mute", "../SHOT.DRW"], cwd=elsewhere,
+                                   env=environment, stdout=log, stderr=log)
+    window = open_window(program, environment)
+    window.wait_until_showing("the opened drawing", (10, 100, LIGHT_GREEN), (533, 162, GREEN),
+                              (45, 25, CYAN), (550, 265, BLUE))
+    check_screen(window, cursor=(1, 1), pen=BLUE)
+    return program
+
+
 def expected_cell_colour(column, row):
     return {(3, 2): GREEN, (4, 2): CYAN}.get((column, row), BLUE)
 
 
-def check_screen(window):
+def check_screen(window, cursor, pen):
+    """The picture of the session in the grid and the preview, the cursor on cell `cursor` and
+    the swatch in the colour `pen`."""
     failures = []
 
     def expect(x, y, colour, what):
@@ -339,7 +363,7 @@ def check_screen(window):
         for column in range(1, 43):
             colour = expected_cell_colour(column, row)
             expect(530 + column, 160 + row, colour, "preview pixel of cell (%d, %d)" % (column, row))
-            if (column, row) != (4, 4):  # the blinking cursor
+            if (column, row) != cursor:  # the blinking cursor
                 for x, y in cell_interior(column, row):
                     expect(x, y, colour, "cell (%d, %d)" % (column, row))
     for x, y, colour, what in [
@@ -350,7 +374,7 @@ def check_screen(window):
         (574, 192, BLACK, "preview margin, bottom right"), (527, 176, BLUE, "preview frame"),
         (524, 176, BLACK, "outside the preview frame"), (10, 100, LIGHT_GREEN, "grid line"),
         (215, 310, LIGHT_GREEN, "bottom grid line"), (430, 55, LIGHT_GREEN, "right grid line"),
-        (520, 265, LIGHT_GREEN, "swatch outline"), (550, 265, CYAN, "swatch"),
+        (520, 265, LIGHT_GREEN, "swatch outline"), (550, 265, pen, "swatch"),
         (600, 100, BLACK, "background"),
     ]:
         expect(x, y, colour, what)
@@ -412,7 +436,7 @@ def window_test_main(doc, tools, prefix, session, logs):
 
 def main():
     return window_test_main(__doc__, ("Xvfb", "xdotool", "import"), "pixboard-window-", session,
-                            ("pixboard.log",))
+                            ("pixboard.log", "opened.log"))
 
 
 if __name__ == "__main__":
