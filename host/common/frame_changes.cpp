@@ -59,4 +59,25 @@ std::vector<PixelRect> changedRects(const std::uint8_t* previous, const std::uin
   return rects;
 }
 
+FrameTracker::Frame FrameTracker::next(const Framebuffer& framebuffer) {
+  Frame frame;
+  if (wholeDue_) {
+    frame.whole = true;
+    shown_ = framebuffer.pixels;
+  } else if (framebuffer.generation != shownGeneration_) {
+    // Rewriting pixels with the colours they already had changes nothing on screen.
+    frame.changes = changedRects(shown_.data(), framebuffer.pixels.data());
+    for (const PixelRect& change : frame.changes) {
+      for (int y = change.y; y < change.y + change.height; ++y) {
+        const std::size_t start = static_cast<std::size_t>(y) * screenWidth + change.x;
+        std::memcpy(shown_.data() + start, framebuffer.pixels.data() + start,
+                    static_cast<std::size_t>(change.width));
+      }
+    }
+  }
+  wholeDue_ = false;
+  shownGeneration_ = framebuffer.generation;
+  return frame;
+}
+
 }  // namespace pixboard

@@ -2,6 +2,7 @@
 // that only those parts of the window are rendered and sent.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -16,5 +17,24 @@ inline constexpr std::size_t largestChangeCount = 8;
 // consecutive changed rows gives one rectangle spanning their changed columns. Empty when every
 // pixel is the same.
 std::vector<PixelRect> changedRects(const std::uint8_t* previous, const std::uint8_t* current);
+
+// What a host has shown of the framebuffer, to tell what the next frame must show.
+class FrameTracker {
+ public:
+  struct Frame {
+    bool whole = false;  // all of the screen: the first frame, or a redraw was asked for
+    std::vector<PixelRect> changes;  // otherwise what changed; none when nothing did
+  };
+
+  // What to show of `framebuffer` now; from then on that is what the host shows.
+  Frame next(const Framebuffer& framebuffer);
+  // The next frame shows all of the screen (the window was exposed, resized or remade).
+  void redrawAll() { wholeDue_ = true; }
+
+ private:
+  std::array<std::uint8_t, screenWidth * screenHeight> shown_{};
+  std::uint64_t shownGeneration_ = 0;
+  bool wholeDue_ = true;
+};
 
 }  // namespace pixboard

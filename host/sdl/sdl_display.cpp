@@ -3,9 +3,6 @@
 // rectangles are sent to the window system, so a blinking cursor costs a few hundred pixels.
 #include "host/sdl/sdl_display.hpp"
 
-#include <cstring>
-
-#include "host/common/frame_changes.hpp"
 #include "host/sdl/window_fit.hpp"
 
 namespace pixboard {
@@ -68,7 +65,7 @@ bool SdlDisplay::open(int scale, bool fullscreen) {
     return false;
   }
   SDL_StartTextInput();
-  redrawNeeded_ = true;
+  frames_.redrawAll();
   return true;
 }
 
@@ -84,7 +81,7 @@ void SdlDisplay::close() {
   surfaceWidth_ = 0;
   surfaceHeight_ = 0;
   surfaceFormat_ = 0;
-  redrawNeeded_ = true;
+  frames_.redrawAll();
 }
 
 // Gets the window's surface, which SDL makes anew after a resize, and fits the scaler to it.
@@ -120,7 +117,7 @@ bool SdlDisplay::takeSurface() {
   } else {
     staging_.clear();
   }
-  redrawNeeded_ = true;
+  frames_.redrawAll();
   return true;
 }
 
@@ -132,7 +129,7 @@ void SdlDisplay::windowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
-      redrawNeeded_ = true;
+      frames_.redrawAll();
       break;
     default:
       break;
@@ -148,19 +145,19 @@ void SdlDisplay::setTitle(const std::string& title) {
 void SdlDisplay::toggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  redrawNeeded_ = true;
+  frames_.redrawAll();
 }
 
 void SdlDisplay::presentIfNeeded(const Framebuffer& framebuffer) {
   if (window_ == nullptr || !takeSurface()) {
     return;
   }
-  if (redrawNeeded_) {
+  const FrameTracker::Frame frame = frames_.next(framebuffer);
+  if (frame.whole) {
     presentAll(framebuffer);
-  } else if (framebuffer.generation != presentedGeneration_) {
-    presentChanges(framebuffer);
+  } else if (!frame.changes.empty()) {
+    presentChanges(framebuffer, frame.changes);
   }
-  presentedGeneration_ = framebuffer.generation;
 }
 
 PixelTarget SdlDisplay::lockTarget() {
@@ -198,16 +195,10 @@ void SdlDisplay::presentAll(const Framebuffer& framebuffer) {
   }
   unlockTarget();
   SDL_UpdateWindowSurface(window_);
-  presented_ = framebuffer.pixels;
-  redrawNeeded_ = false;
 }
 
-void SdlDisplay::presentChanges(const Framebuffer& framebuffer) {
-  // Rewriting pixels with the colours they already had changes nothing on screen.
-  const std::vector<PixelRect> changes = changedRects(presented_.data(), framebuffer.pixels.data());
-  if (changes.empty()) {
-    return;
-  }
+void SdlDisplay::presentChanges(const Framebuffer& framebuffer,
+                                const std::vector<PixelRect>& changes) {
   std::vector<SDL_Rect> updates;
   updates.reserve(changes.size());
   const PixelTarget target = lockTarget();
@@ -218,11 +209,6 @@ void SdlDisplay::presentChanges(const Framebuffer& framebuffer) {
         convertToSurface(written);
       }
       updates.push_back({written.x, written.y, written.width, written.height});
-    }
-    for (int y = change.y; y < change.y + change.height; ++y) {
-      const std::size_t start = static_cast<std::size_t>(y) * screenWidth + change.x;
-      std::memcpy(presented_.data() + start, framebuffer.pixels.data() + start,
-                  static_cast<std::size_t>(change.width));
     }
   }
   unlockTarget();

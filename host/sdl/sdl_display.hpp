@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/frame_changes.hpp"
 #include "host/common/frame_scaler.hpp"
 #include "host/host.hpp"
 
@@ -43,7 +44,7 @@ class SdlDisplay {
   PixelTarget lockTarget();
   void unlockTarget();
   void presentAll(const Framebuffer& framebuffer);
-  void presentChanges(const Framebuffer& framebuffer);
+  void presentChanges(const Framebuffer& framebuffer, const std::vector<PixelRect>& changes);
   void convertToSurface(const PixelRect& rect);
 
   SDL_Window* window_ = nullptr;
@@ -55,9 +56,7 @@ class SdlDisplay {
   bool needsStaging_ = false;
   std::vector<std::uint32_t> staging_;
   FrameScaler scaler_;
-  std::array<std::uint8_t, screenWidth * screenHeight> presented_{};
-  bool redrawNeeded_ = true;
-  std::uint64_t presentedGeneration_ = 0;
+  FrameTracker frames_;
 };
 
 }  // namespace pixboard

@@ -27,17 +27,13 @@ struct SdlHost::Devices {
   SdlDisplay display;
   SdlAudio audio;
   KeySink* keys = nullptr;
-  bool typed = false;  // a key went to the program during this pump
-  // A numeric pad key held back until it is known whether it typed a digit (its text input
-  // comes next) or is a cursor key (no text input).
-  std::optional<KeyEvent> pendingPadKey;
+  bool typed = false;                  // a key went to the program during this pump
+  std::optional<KeyEvent> heldPadKey;  // until the next event tells what it typed
   bool screenshotWanted = false;
 
   void handle(const SDL_Event& event);
-  void handleKeyDown(const SDL_KeyboardEvent& event);
-  void handleText(const SDL_TextInputEvent& event);
-  void type(KeyEvent key);
-  void flushPadKey();
+  void handleKeys(const SdlKeyInput& input);
+  void flushPadKey() { handleKeys({}); }
 };
 
 SdlHost::SdlHost(SdlOptions options)
@@ -176,77 +172,50 @@ void SdlHost::pump(double programDeadlineSeconds) {
 }
 
 void SdlHost::Devices::handle(const SDL_Event& event) {
-  if (event.type != SDL_TEXTINPUT) {
-    flushPadKey();
-  }
   switch (event.type) {
-    case SDL_QUIT:
-      throw SessionEnd{ExitStatus::ended};
-    case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        throw SessionEnd{ExitStatus::ended};
-      }
-      display.windowEvent(event.window);
-      break;
     case SDL_KEYDOWN:
-      handleKeyDown(event.key);
-      break;
+      handleKeys({SdlKeyInput::Kind::keyDown, event.key.keysym, event.key.repeat != 0});
+      return;
     case SDL_TEXTINPUT:
-      handleText(event.text);
-      break;
+      handleKeys({SdlKeyInput::Kind::text,
+                  {},
+                  false,
+                  event.text.text,
+                  static_cast<Uint16>(SDL_GetModState())});
+      return;
     default:
+      flushPadKey();
       break;
   }
+  if (event.type == SDL_QUIT ||
+      (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+    throw SessionEnd{ExitStatus::ended};
+  }
+  if (event.type == SDL_WINDOWEVENT) {
+    display.windowEvent(event.window);
+  }
 }
 
-void SdlHost::Devices::handleKeyDown(const SDL_KeyboardEvent& event) {
-  const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
-  const bool enter = event.keysym.scancode == SDL_SCANCODE_RETURN ||
-                     event.keysym.scancode == SDL_SCANCODE_KP_ENTER;
-  if (alt && enter) {
-    if (event.repeat == 0 && display.isOpen()) {
-      display.toggleFullscreen();
+void SdlHost::Devices::handleKeys(const SdlKeyInput& input) {
+  const SdlKeyStep step = sdlKeyStep(heldPadKey, input);
+  heldPadKey = step.heldPadKey;
+  for (KeyEvent key : step.typed) {
+    typed = true;
+    if (keys != nullptr) {
+      keys->keyTyped(key);
     }
-    return;
   }
-  // Ctrl+F5 belongs to the host, like Alt+Enter: the program never sees it.
-  const bool ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
-  if (ctrl && event.keysym.scancode == SDL_SCANCODE_F5) {
-    screenshotWanted = screenshotWanted || event.repeat == 0;
-    return;
-  }
-  const std::optional<KeyEvent> key = keyForKeyDown(event.keysym);
-  if (key && isNumericPadDigit(event.keysym.scancode)) {
-    pendingPadKey = key;
-  } else if (key) {
-    type(*key);
-  }
-}
-
-void SdlHost::Devices::handleText(const SDL_TextInputEvent& event) {
-  // The pad key before this typed its digit; it was no cursor key.
-  pendingPadKey.reset();
-  // Ctrl and Alt combinations arrive as key presses; text typed with them is not the key.
-  if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0) {
-    return;
-  }
-  for (KeyEvent key : keysForText(event.text)) {
-    type(key);
-  }
-}
-
-void SdlHost::Devices::type(KeyEvent key) {
-  typed = true;
-  if (keys != nullptr) {
-    keys->keyTyped(key);
-  }
-}
-
-void SdlHost::Devices::flushPadKey() {
-  if (pendingPadKey) {
-    const KeyEvent key = *pendingPadKey;
-    pendingPadKey.reset();
-    type(key);
+  switch (step.hostKey) {
+    case SdlHostKey::fullscreen:
+      if (display.isOpen()) {
+        display.toggleFullscreen();
+      }
+      break;
+    case SdlHostKey::screenshot:
+      screenshotWanted = true;
+      break;
+    case SdlHostKey::none:
+      break;
   }
 }
 

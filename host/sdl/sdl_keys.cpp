@@ -101,4 +101,41 @@ std::vector<KeyEvent> keysForText(const char* utf8) {
   return keys;
 }
 
+SdlKeyStep sdlKeyStep(const std::optional<KeyEvent>& heldPadKey, const SdlKeyInput& input) {
+  SdlKeyStep step;
+  if (input.kind == SdlKeyInput::Kind::text) {
+    // The held pad key typed its digit: it was no cursor key. Ctrl and Alt combinations arrive
+    // as key presses; text typed with them is not the key.
+    if ((input.modifiers & (KMOD_CTRL | KMOD_ALT)) == 0) {
+      step.typed = keysForText(input.text);
+    }
+    return step;
+  }
+  if (heldPadKey) {
+    step.typed.push_back(*heldPadKey);
+  }
+  if (input.kind != SdlKeyInput::Kind::keyDown) {
+    return step;
+  }
+  const SDL_Keysym& keysym = input.keysym;
+  const bool alt = (keysym.mod & KMOD_ALT) != 0;
+  const bool control = (keysym.mod & KMOD_CTRL) != 0;
+  const bool enter =
+      keysym.scancode == SDL_SCANCODE_RETURN || keysym.scancode == SDL_SCANCODE_KP_ENTER;
+  if ((alt && enter) || (control && keysym.scancode == SDL_SCANCODE_F5)) {
+    if (!input.repeat) {
+      step.hostKey = enter ? SdlHostKey::fullscreen : SdlHostKey::screenshot;
+    }
+    return step;
+  }
+  if (const std::optional<KeyEvent> key = keyForKeyDown(keysym)) {
+    if (isNumericPadDigit(keysym.scancode)) {
+      step.heldPadKey = key;
+    } else {
+      step.typed.push_back(*key);
+    }
+  }
+  return step;
+}
+
 }  // namespace pixboard

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/common/frame_changes.hpp"
 #include "host/web/web_keys.hpp"
 
 namespace pixboard {
@@ -102,7 +101,6 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
 
 WebHost::WebHost()
     : startMilliseconds_(emscripten_get_now()),
-      shown_(screenWidth * screenHeight),
       rgba_(screenWidth * screenHeight * bytesPerPixel, 0xFF) {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onKeyDown);
 }
@@ -128,7 +126,7 @@ bool WebHost::openDisplay() {
   if (!displayOpen_) {
     webCanvasOpen();
     displayOpen_ = true;
-    shownOnce_ = false;
+    frames_.redrawAll();
   }
   present();
   return true;
@@ -176,18 +174,15 @@ bool WebHost::deliverKeys() {
 
 // Expands the changed rectangles to RGBA and puts each onto the canvas.
 void WebHost::present() {
-  if (!displayOpen_ || framebuffer_ == nullptr ||
-      (shownOnce_ && framebuffer_->generation == shownGeneration_)) {
+  if (!displayOpen_ || framebuffer_ == nullptr) {
     return;
   }
   const std::uint8_t* current = framebuffer_->pixels.data();
-  std::vector<PixelRect> rects;
-  if (shownOnce_) {
-    rects = changedRects(shown_.data(), current);
-  } else {
-    rects.push_back({0, 0, screenWidth, screenHeight});
+  FrameTracker::Frame frame = frames_.next(*framebuffer_);
+  if (frame.whole) {
+    frame.changes.push_back({0, 0, screenWidth, screenHeight});
   }
-  for (const PixelRect& rect : rects) {
+  for (const PixelRect& rect : frame.changes) {
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
       for (int x = rect.x; x < rect.x + rect.width; ++x) {
         const std::uint32_t rgb = paletteRgb[current[y * screenWidth + x] & 15];
@@ -199,9 +194,6 @@ void WebHost::present() {
     }
     webCanvasPut(rgba_.data(), rect.x, rect.y, rect.width, rect.height);
   }
-  std::copy(current, current + shown_.size(), shown_.begin());
-  shownGeneration_ = framebuffer_->generation;
-  shownOnce_ = true;
 }
 
 void WebHost::waitInBrowser(double seconds) {

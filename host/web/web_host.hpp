@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 
+#include "host/common/frame_changes.hpp"
 #include "host/host.hpp"
 #include "host/web/web_audio.hpp"
 #include "host/web/web_keys.hpp"
@@ -45,12 +46,9 @@ class WebHost : public Host {
   const Framebuffer* framebuffer_ = nullptr;
   KeySink* keys_ = nullptr;
   std::deque<KeyEvent> typedKeys_;
-  // The picture on the canvas, to find what changed, and its pixels as the canvas takes them.
-  std::vector<std::uint8_t> shown_;
-  std::vector<std::uint8_t> rgba_;
-  std::uint64_t shownGeneration_ = 0;
+  FrameTracker frames_;             // what the canvas shows, to find what changed
+  std::vector<std::uint8_t> rgba_;  // the canvas's pixels as it takes them
   bool displayOpen_ = false;
-  bool shownOnce_ = false;
   WebAudio audio_;
 };
 

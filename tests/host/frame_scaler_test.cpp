@@ -230,5 +230,31 @@ TEST(FrameChanges, ManyRunsBecomeTheirBoundingBox) {
   EXPECT_EQ(changedRects(before.pixels.data(), after.pixels.data()), expected);
 }
 
+// The one tracker both hosts present through: a frame shows all, nothing, or what changed since
+// the frame before, whichever pixels were written in between.
+TEST(FrameChanges, TheTrackerShowsWhatChangedSinceTheLastFrame) {
+  FrameTracker tracker;
+  Framebuffer framebuffer = noise(5);
+  using Frame = FrameTracker::Frame;
+  auto expectFrame = [&](bool whole, std::vector<PixelRect> changes, const char* when) {
+    const Frame frame = tracker.next(framebuffer);
+    EXPECT_EQ(frame.whole, whole) << when;
+    EXPECT_EQ(frame.changes, changes) << when;
+  };
+  expectFrame(true, {}, "the first frame");
+  expectFrame(false, {}, "nothing touched");
+  framebuffer.touch();
+  expectFrame(false, {}, "touched, the same colours written");
+  framebuffer.pixels[7 * screenWidth + 3] ^= 1;
+  framebuffer.touch();
+  expectFrame(false, {{3, 7, 1, 1}}, "one pixel changed");
+  framebuffer.pixels[7 * screenWidth + 3] ^= 1;
+  framebuffer.pixels[9 * screenWidth + 8] ^= 1;
+  framebuffer.touch();
+  expectFrame(false, {{3, 7, 1, 1}, {8, 9, 1, 1}}, "against the last frame, not the first");
+  tracker.redrawAll();
+  expectFrame(true, {}, "a redraw asked for");
+}
+
 }  // namespace
 }  // namespace pixboard

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace pixboard {
@@ -17,43 +18,19 @@ SDL_Keysym press(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE)
   return keysym;
 }
 
-TEST(SdlKeys, KeyPressesGiveTheirPcCodes) {
+TEST(SdlKeys, NumericPadPressesGiveTheirCursorKeys) {
   struct Case {
     SDL_Keysym keysym;
     KeyEvent key;
   };
   const Case cases[] = {
-      {press(SDL_SCANCODE_RETURN, SDLK_RETURN), {13, 28}},
+      // The keys both hosts share are in pc_keys_test; these are the window's own.
       {press(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER), {13, 28}},
-      {press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), {27, 1}},
-      {press(SDL_SCANCODE_TAB, SDLK_TAB), {9, 15}},
-      {press(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), {8, 14}},
-      {press(SDL_SCANCODE_UP, SDLK_UP), {0, 72}},
       {press(SDL_SCANCODE_KP_8, SDLK_KP_8), {0, 72}},
-      {press(SDL_SCANCODE_DOWN, SDLK_DOWN), {0, 80}},
       {press(SDL_SCANCODE_KP_2, SDLK_KP_2), {0, 80}},
-      {press(SDL_SCANCODE_LEFT, SDLK_LEFT), {0, 75}},
-      {press(SDL_SCANCODE_RIGHT, SDLK_RIGHT), {0, 77}},
-      {press(SDL_SCANCODE_HOME, SDLK_HOME), {0, 71}},
       {press(SDL_SCANCODE_KP_7, SDLK_KP_7), {0, 71}},
-      {press(SDL_SCANCODE_END, SDLK_END), {0, 79}},
-      {press(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP), {0, 73}},
       {press(SDL_SCANCODE_KP_3, SDLK_KP_3), {0, 81}},
-      {press(SDL_SCANCODE_INSERT, SDLK_INSERT), {0, 82}},
       {press(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD), {0, 83}},
-      {press(SDL_SCANCODE_DELETE, SDLK_DELETE), {0, 83}},
-      {press(SDL_SCANCODE_F1, SDLK_F1), {0, 59}},
-      {press(SDL_SCANCODE_F10, SDLK_F10), {0, 68}},
-      {press(SDL_SCANCODE_F11, SDLK_F11), {0, 133}},
-      {press(SDL_SCANCODE_F12, SDLK_F12), {0, 134}},
-      {press(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL), {0, 115}},
-      {press(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_RCTRL), {0, 116}},
-      {press(SDL_SCANCODE_END, SDLK_END, KMOD_LCTRL), {0, 117}},
-      {press(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_LCTRL), {0, 118}},
-      {press(SDL_SCANCODE_HOME, SDLK_HOME, KMOD_LCTRL), {0, 119}},
-      {press(SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL), {1, 30}},
-      {press(SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL | KMOD_LSHIFT), {26, 44}},
-      {press(SDL_SCANCODE_Q, SDLK_q, KMOD_LALT), {0, 16}},
       // The letter the layout puts on the key counts, not its place: AZERTY's A is on Q.
       {press(SDL_SCANCODE_Q, SDLK_a, KMOD_LALT), {0, 30}},
   };
@@ -78,6 +55,92 @@ TEST(SdlKeys, TextInputTypesPrintableAsciiOnly) {
   EXPECT_EQ(keysForText("aZ <"),
             (std::vector<KeyEvent>{{'a', 30}, {'Z', 44}, {' ', 57}, {'<', 51}}));
   EXPECT_EQ(keysForText("\xc3\xa9"), std::vector<KeyEvent>{});  // é: no code page to map it to
+}
+
+SdlKeyInput down(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+  return {SdlKeyInput::Kind::keyDown, press(scancode, sym, mod)};
+}
+SdlKeyInput repeated(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+  return {SdlKeyInput::Kind::keyDown, press(scancode, sym, mod), true};
+}
+SdlKeyInput text(const char* utf8, Uint16 modifiers = KMOD_NONE) {
+  return {SdlKeyInput::Kind::text, {}, false, utf8, modifiers};
+}
+const SdlKeyInput otherEvent{};
+
+// Runs the events through the steps, then an event of another kind that ends the batch.
+struct Outcome {
+  std::vector<KeyEvent> typed;
+  std::vector<SdlHostKey> hostKeys;
+  bool operator==(const Outcome&) const = default;
+};
+Outcome run(const std::vector<SdlKeyInput>& inputs) {
+  Outcome outcome;
+  std::optional<KeyEvent> held;
+  std::vector<SdlKeyInput> all = inputs;
+  all.push_back(otherEvent);
+  for (const SdlKeyInput& input : all) {
+    const SdlKeyStep step = sdlKeyStep(held, input);
+    held = step.heldPadKey;
+    outcome.typed.insert(outcome.typed.end(), step.typed.begin(), step.typed.end());
+    if (step.hostKey != SdlHostKey::none) {
+      outcome.hostKeys.push_back(step.hostKey);
+    }
+  }
+  EXPECT_EQ(held, std::nullopt);
+  return outcome;
+}
+
+TEST(SdlKeys, EventsTypeKeysOrPressTheHostsOwn) {
+  constexpr KeyEvent up{0, 72};
+  constexpr KeyEvent down2{0, 80};
+  constexpr KeyEvent insert{0, 82};
+  using enum SdlHostKey;
+  struct Case {
+    std::string name;
+    std::vector<SdlKeyInput> inputs;
+    Outcome expected;
+  };
+  const Case cases[] = {
+      {"a printable key types through its text",
+       {down(SDL_SCANCODE_A, SDLK_a), text("a")},
+       {{{'a', 30}}, {}}},
+      {"a pad key with Num Lock on types its digit, not its cursor key",
+       {down(SDL_SCANCODE_KP_8, SDLK_KP_8), text("8")},
+       {{{'8', 9}}, {}}},
+      {"a pad key without text is its cursor key",
+       {down(SDL_SCANCODE_KP_8, SDLK_KP_8)},
+       {{up}, {}}},
+      {"a held pad key types before the next press",
+       {down(SDL_SCANCODE_KP_8, SDLK_KP_8), down(SDL_SCANCODE_KP_2, SDLK_KP_2), text("2")},
+       {{up, {'2', 3}}, {}}},
+      {"a held pad key types before a key the host keeps",
+       {down(SDL_SCANCODE_KP_0, SDLK_KP_0), down(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL)},
+       {{insert}, {screenshot}}},
+      {"an event of another kind lets the held key go",
+       {down(SDL_SCANCODE_KP_8, SDLK_KP_8), otherEvent, down(SDL_SCANCODE_KP_2, SDLK_KP_2)},
+       {{up, down2}, {}}},
+      {"the cursor block is never held",
+       {down(SDL_SCANCODE_UP, SDLK_UP), text("x")},
+       {{up, {'x', 45}}, {}}},
+      {"text typed with Ctrl or Alt is not the key",
+       {down(SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL), text("a", KMOD_LCTRL), text("q", KMOD_RALT)},
+       {{{1, 30}}, {}}},
+      {"Alt+Enter is the host's, once while it repeats",
+       {down(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT),
+        repeated(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT),
+        down(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT)},
+       {{}, {fullscreen, fullscreen}}},
+      {"Ctrl+F5 is the host's, once while it repeats",
+       {down(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL), repeated(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL)},
+       {{}, {screenshot}}},
+      {"Enter and F5 alone are the program's",
+       {down(SDL_SCANCODE_RETURN, SDLK_RETURN), down(SDL_SCANCODE_F5, SDLK_F5)},
+       {{{13, 28}, {0, 63}}, {}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.inputs), c.expected) << c.name;
+  }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ BrowserKeyResult map(std::string_view key, std::string_view code, Modifiers modi
   return keyForBrowserPress({key, code, modifiers.control, modifiers.alt, modifiers.meta});
 }
 
-TEST(WebKeys, TheProgramsKeysGiveTheSdlHostsPcCodes) {
+TEST(WebKeys, ThePadAndTheLayoutGiveTheirPcCodes) {
   struct Case {
     std::string_view key;
     std::string_view code;
@@ -32,45 +32,14 @@ TEST(WebKeys, TheProgramsKeysGiveTheSdlHostsPcCodes) {
     KeyEvent expected;
   };
   const Case cases[] = {
-      {"a", "KeyA", none, {'a', 30}},
-      {"Z", "KeyZ", none, {'Z', 44}},
-      {" ", "Space", none, {' ', 57}},
-      {"1", "Digit1", none, {'1', 2}},
-      {"[", "BracketLeft", none, {'[', 26}},
-      {"<", "Comma", none, {'<', 51}},
+      // The keys both hosts share are in pc_keys_test; these are the page's own.
       // Num Lock on: the pad types digits, with the main row's codes as text input gives them.
       {"8", "Numpad8", none, {'8', 9}},
       // Num Lock off: the browser names the pad's keys as the cursor keys.
       {"ArrowUp", "Numpad8", none, {0, 72}},
-      {"ArrowUp", "ArrowUp", none, {0, 72}},
-      {"ArrowDown", "ArrowDown", none, {0, 80}},
-      {"ArrowLeft", "ArrowLeft", none, {0, 75}},
-      {"ArrowRight", "ArrowRight", none, {0, 77}},
-      {"Home", "Home", none, {0, 71}},
-      {"End", "End", none, {0, 79}},
-      {"PageUp", "PageUp", none, {0, 73}},
       {"PageDown", "Numpad3", none, {0, 81}},
-      {"Insert", "Insert", none, {0, 82}},
       {"Delete", "NumpadDecimal", none, {0, 83}},
-      {"Enter", "Enter", none, {13, 28}},
       {"Enter", "NumpadEnter", none, {13, 28}},
-      {"Escape", "Escape", none, {27, 1}},
-      {"Tab", "Tab", none, {9, 15}},
-      {"Backspace", "Backspace", none, {8, 14}},
-      {"F1", "F1", none, {0, 59}},
-      {"F5", "F5", none, {0, 63}},
-      {"F10", "F10", none, {0, 68}},
-      {"F11", "F11", none, {0, 133}},
-      {"F12", "F12", none, {0, 134}},
-      {"ArrowLeft", "ArrowLeft", control, {0, 115}},
-      {"ArrowRight", "ArrowRight", control, {0, 116}},
-      {"End", "End", control, {0, 117}},
-      {"PageDown", "PageDown", control, {0, 118}},
-      {"Home", "Home", control, {0, 119}},
-      {"ArrowUp", "ArrowUp", control, {0, 72}},
-      {"a", "KeyA", control, {1, 30}},
-      {"Z", "KeyZ", control, {26, 44}},
-      {"q", "KeyQ", alt, {0, 16}},
       // The letter the layout puts on the key counts, not its place: AZERTY's A is on Q.
       {"a", "KeyQ", control, {1, 30}},
       // Where Alt makes the key type a symbol, the key's place names the letter.
