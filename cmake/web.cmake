@@ -40,8 +40,13 @@ target_link_options(pixboard_web PRIVATE
 set_property(TARGET pixboard_web APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/assets/PIXBOARD.ICO ${CMAKE_SOURCE_DIR}/assets/PIXBOARD.PRG)
 
-# The page.
-add_custom_command(OUTPUT ${web_dir}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/host/web/index.html ${web_dir}/index.html
-  DEPENDS ${CMAKE_SOURCE_DIR}/host/web/index.html)
-add_custom_target(pixboard_page ALL DEPENDS ${web_dir}/index.html)
+# The page: its files as they are in host/web.
+set(page_files index.html key_pad.js)
+set(page_outputs)
+foreach(file ${page_files})
+  add_custom_command(OUTPUT ${web_dir}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/host/web/${file} ${web_dir}/${file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/host/web/${file})
+  list(APPEND page_outputs ${web_dir}/${file})
+endforeach()
+add_custom_target(pixboard_page ALL DEPENDS ${page_outputs})

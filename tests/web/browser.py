@@ -190,6 +190,32 @@ class Browser:
         self.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
                   windowsVirtualKeyCode=virtual_key, modifiers=modifiers)
 
+    def emulate_touch_screen(self, width, height):
+        """Makes the page's view a touch screen of this many CSS pixels, as a phone's or a
+        tablet's."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=2, mobile=True)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def centre_of(self, selector):
+        """The middle of the element's box, in the view's CSS pixels."""
+        return self.evaluate("""(() => {
+            const box = document.querySelector(%s).getBoundingClientRect();
+            return {x: box.x + box.width / 2, y: box.y + box.height / 2};
+        })()""" % json.dumps(selector))
+
+    def touch_start(self, selector):
+        self.call("Input.dispatchTouchEvent", type="touchStart",
+                  touchPoints=[self.centre_of(selector)])
+
+    def touch_end(self):
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def tap(self, selector):
+        """One finger on the element and off again."""
+        self.touch_start(selector)
+        self.touch_end()
+
     def upload(self, selector, path):
         """Puts a file into a file input, as choosing it does."""
         root = self.call("DOM.getDocument")["root"]["nodeId"]

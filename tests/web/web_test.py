@@ -4,7 +4,9 @@ the page (moves, paint, colour keys, a fill, a save), compares the canvas with t
 screenshot of the same keys, downloads the saved drawing and compares its bytes with the native
 save, downloads the session's recording and replays it natively to the same screen and drawing,
 downloads the drawing as a PNG and uploads that back as a second drawing, reloads the page and
-loads the drawing back from the browser's storage, ends the program and starts it again. Any exception or error on the page fails the run.
+loads the drawing back from the browser's storage, types the same session on the key pad of a
+phone's touch screen in a second browser, ends the program and starts it again. Any exception or
+error on the page fails the run.
 
 Usage: web_test.py WEB_FOLDER PIXBOARD_EXECUTABLE ASSET_DIRECTORY
 WEB_FOLDER is the browser build's output (index.html, pixboard.js, pixboard.wasm)."""
@@ -24,8 +26,9 @@ from browser import Failure  # noqa: E402
 # that every key finds the program waiting for it, so both see the same keys.
 GAP_MS = 400
 START_MS = 1000  # before the first key: the start-up screen is drawn and idle
-SESSION = ["p", "z", "<Right>", "<Right>", "<Down>", " ", "z", "<Right>", " ", "<Down>",
-           "<Down>", "]", "[", "[", "s", "y", "s", "h", "o", "t", "<Enter>", " "]
+SAVE_NAME = ["s", "h", "o", "t"]
+SESSION = (["p", "z", "<Right>", "<Right>", "<Down>", " ", "z", "<Right>", " ", "<Down>",
+            "<Down>", "]", "[", "[", "s", "y"] + SAVE_NAME + ["<Enter>", " "])
 # A name the file service refuses first: its error goes through the trap and back.
 LOAD = ["l", "y", "a", "+", "b", "<Enter>", " ", "l", "y", "s", "h", "o", "t", "<Enter>", " "]
 END = ["q", "y"]
@@ -41,9 +44,9 @@ def script_text(keys):
 class Native:
     """Runs the native program headless, in a folder of its own that keeps its files."""
 
-    def __init__(self, executable, assets, work):
+    def __init__(self, executable, assets, work, name="native"):
         self.executable = os.path.abspath(executable)
-        self.folder = os.path.join(work, "native")
+        self.folder = os.path.join(work, name)
         os.mkdir(self.folder)
         for name in ("PIXBOARD.ICO", "PIXBOARD.PRG"):
             shutil.copy(os.path.join(assets, name), self.folder)
@@ -110,6 +113,70 @@ class Page:
             "[...document.querySelectorAll('#drawings a[download]')].map(a => a.download)")
 
 
+def pad_key(key):
+    """The key pad's button for a key of a session."""
+    name = browser.NAMED_KEYS[key[1:-1]][0] if key.startswith("<") else key
+    return '#pad button[data-key="%s"]' % name
+
+
+def tap_session(phone, keys):
+    """Types the keys on the key pad, a drawing's name on the device's keyboard."""
+    at = len(keys)
+    for start in range(len(keys)):
+        if keys[start:start + len(SAVE_NAME)] == SAVE_NAME:
+            at = start
+    for index, key in enumerate(keys):
+        if index == at:
+            phone.tap("#names-key")
+        if at <= index < at + len(SAVE_NAME):
+            phone.call("Input.insertText", text=key)
+        else:
+            phone.tap(pad_key(key))
+        time.sleep(GAP_MS / 1000)
+
+
+def download(chromium, folder, name, start):
+    """Does what start does and returns the bytes of the file it downloads into folder."""
+    chromium.take_events("Browser.downloadProgress")
+    start()
+    deadline = time.monotonic() + browser.WAIT_SECONDS
+    while not any(event["params"].get("state") == "completed"
+                  for event in chromium.take_events("Browser.downloadProgress")):
+        if time.monotonic() > deadline:
+            raise Failure("the download of %s did not complete" % name)
+        time.sleep(0.05)
+    with open(os.path.join(folder, name), "rb") as file:
+        return file.read()
+
+
+def click(chromium, selector):
+    return lambda: chromium.evaluate("document.querySelector('%s').click()" % selector)
+
+
+# Views the key pad is laid out for: a phone held upright, a tablet held sideways.
+LAYOUTS = [("a phone upright", 390, 844, "under"), ("a tablet sideways", 1024, 768, "beside")]
+
+
+def check_layouts(phone):
+    """In each view the screen keeps its 4:3 shape and, with the pad under or beside it, lies
+    wholly in the view; the view is left as the last one."""
+    for what, width, height, place in LAYOUTS:
+        phone.emulate_touch_screen(width, height)
+        boxes = phone.evaluate("""Object.fromEntries(["screen", "pad"].map((id) => {
+            const box = document.getElementById(id).getBoundingClientRect();
+            return [id, [box.left, box.top, box.right, box.bottom]];
+        }))""")
+        screen, pad = boxes["screen"], boxes["pad"]
+        if abs((screen[2] - screen[0]) * 3 - (screen[3] - screen[1]) * 4) > 4:
+            raise Failure("on %s the screen is %s, not 4:3" % (what, screen))
+        if max(screen[2], pad[2]) > width + 0.5 or max(screen[3], pad[3]) > height + 0.5:
+            raise Failure("on %s the screen %s or the pad %s reaches out of the view" %
+                          (what, screen, pad))
+        if (pad[1] < screen[3]) if place == "under" else (pad[0] < screen[2]):
+            raise Failure("on %s the pad %s is not %s the screen %s" % (what, pad, place, screen))
+    phone.emulate_touch_screen(LAYOUTS[0][1], LAYOUTS[0][2])
+
+
 def check_page_errors(chromium):
     problems = []
     for event in chromium.take_events("Runtime.exceptionThrown"):
@@ -129,6 +196,10 @@ def run_checks(web_folder, executable, assets, work):
     os.mkdir(downloads)
     # The browser first: it is started with a fork, best done before the server's thread runs.
     chromium = browser.Browser(download_folder=downloads)
+    # Another browser with a profile of its own, as a phone.
+    phone_downloads = os.path.join(work, "phone-downloads")
+    os.mkdir(phone_downloads)
+    phone = browser.Browser(download_folder=phone_downloads)
     server = browser.Server(web_folder)
     page = Page(chromium, server.url)
     results = []
@@ -162,7 +233,7 @@ def run_checks(web_folder, executable, assets, work):
 
     def screenshot():
         control = 2  # the modifier bit of Ctrl in DevTools' key events
-        download(None, "PIXBOARD.PNG",
+        download(chromium, downloads, "PIXBOARD.PNG",
                  lambda: chromium.press("F5", "F5", virtual_key=116, modifiers=control))
         width, height, rgb = browser.read_png_rgb(os.path.join(downloads, "PIXBOARD.PNG"))
         if (width, height) != (640, 350) or rgb not in screens["session"]:
@@ -173,22 +244,8 @@ def run_checks(web_folder, executable, assets, work):
                           "[...document.querySelectorAll('#drawings a[download]')]"
                           ".some(a => a.download === '%s')" % SAVED)
 
-    def download(selector, name, start=None):
-        """Clicks a link of the page (or does what start does) and returns the bytes of the
-        file it downloads."""
-        chromium.take_events("Browser.downloadProgress")
-        if start:
-            start()
-        else:
-            chromium.evaluate("document.querySelector('%s').click()" % selector)
-        deadline = time.monotonic() + browser.WAIT_SECONDS
-        while not any(event["params"].get("state") == "completed"
-                      for event in chromium.take_events("Browser.downloadProgress")):
-            if time.monotonic() > deadline:
-                raise Failure("the download of %s did not complete" % name)
-            time.sleep(0.05)
-        with open(os.path.join(downloads, name), "rb") as file:
-            return file.read()
+    def download_from_page(selector, name):
+        return download(chromium, downloads, name, click(chromium, selector))
 
     def native_save():
         with open(os.path.join(native.folder, SAVED), "rb") as file:
@@ -201,13 +258,13 @@ def run_checks(web_folder, executable, assets, work):
                           % (what, len(downloaded), len(saved)))
 
     def download_drawing():
-        same_as_native_save(download('#drawings a[download="%s"]' % SAVED, SAVED),
+        same_as_native_save(download_from_page('#drawings a[download="%s"]' % SAVED, SAVED),
                             "the downloaded " + SAVED)
 
     def download_session():
         # The page's recording of its session, replayed by the native program in a fresh folder:
         # the same screen (in one of its blink's two states) and the same drawing saved.
-        recording = download("#session", "SESSION.KEYS").decode()
+        recording = download_from_page("#session", "SESSION.KEYS").decode()
         if not recording.startswith("<clock "):
             raise Failure("the session's recording begins %r" % recording[:40])
         folder = os.path.join(work, "replay")
@@ -227,7 +284,7 @@ def run_checks(web_folder, executable, assets, work):
             same_as_native_save(file.read(), "the replay's " + SAVED)
 
     def download_png():
-        download('#drawings a[data-png="%s"]' % SAVED, PNG)
+        download_from_page('#drawings a[data-png="%s"]' % SAVED, PNG)
         width, height, rgb = browser.read_png_rgb(os.path.join(downloads, PNG))
         if (width, height) != (42 * PNG_SCALE, 30 * PNG_SCALE):
             raise Failure("%s is %dx%d" % (PNG, width, height))
@@ -247,7 +304,7 @@ def run_checks(web_folder, executable, assets, work):
                           "!!document.querySelector('#drawings a[download=\"COPY.DRW\"]')")
         # The PNG holds the picture without the capture's margin, so the drawing it gives
         # shows the same picture: its PNG has the same pixels.
-        download('#drawings a[data-png="COPY.DRW"]', "COPY.PNG")
+        download_from_page('#drawings a[data-png="COPY.DRW"]', "COPY.PNG")
         if (browser.read_png_rgb(os.path.join(downloads, "COPY.PNG")) !=
                 browser.read_png_rgb(os.path.join(downloads, PNG))):
             raise Failure("the drawing of the uploaded PNG shows another picture")
@@ -271,9 +328,49 @@ def run_checks(web_folder, executable, assets, work):
         page.wait_ready()
         page.check_screen(expected, "after starting again")
 
+    def pad_on_desktop():
+        shown = "getComputedStyle(document.getElementById('pad')).display !== 'none'"
+        if chromium.evaluate(shown):
+            raise Failure("the key pad shows on a desktop before it is asked for")
+        for expected in (True, False):
+            chromium.evaluate("document.getElementById('pad-toggle').click()")
+            if chromium.evaluate(shown) != expected:
+                raise Failure("the toggle does not %s the key pad" %
+                              ("show" if expected else "hide"))
+
+    def touch_session():
+        # A fresh browser on a phone's screen: the session tapped on the key pad (the name on
+        # the device's keyboard) shows the keyboard's screen and saves the same bytes.
+        phone.open_page("about:blank")
+        phone.emulate_touch_screen(390, 844)
+        phone.navigate(server.url)
+        phone_page = Page(phone, server.url)
+        phone_page.wait_ready()
+        check_layouts(phone)
+        tap_session(phone, SESSION)
+        phone_page.check_screen(screens["session"], "after the session on the key pad")
+        phone.wait_for("the saved drawing in the list", "!!document.querySelector("
+                       "'#drawings a[download=\"%s\"]')" % SAVED)
+        same_as_native_save(download(phone, phone_downloads, SAVED, click(
+            phone, '#drawings a[download="%s"]' % SAVED)), "the key pad's " + SAVED)
+        # A held direction repeats: the screen is the keyboard's after as many presses.
+        phone.evaluate("window.typedRights = 0; document.addEventListener('keydown', "
+                       "(event) => { if (event.key === 'ArrowRight') typedRights++; })")
+        phone.touch_start(pad_key("<Right>"))
+        phone.wait_for("three repeats", "typedRights >= 3")
+        phone.touch_end()
+        presses = phone.evaluate("typedRights")
+        time.sleep(GAP_MS / 1000)
+        # The phone's session saved into an empty folder, as the native one does here.
+        held = Native(native.executable, assets, work, "native-held")
+        phone_page.check_screen(held.screens(SESSION + ["<Right>"] * presses, "held"),
+                                "after holding the right arrow for %d presses" % presses)
+        check_page_errors(phone)
+
     try:
         chromium.open_page(server.url)
         if check("the page starts", page.wait_ready):
+            check("the key pad is hidden on a desktop until asked for", pad_on_desktop)
             if check("the canvas after a session matches the native screen", session):
                 check("the tones sound through Web Audio after the first key", sound)
                 check("Ctrl+F5 downloads the screen as a PNG", screenshot)
@@ -285,9 +382,12 @@ def run_checks(web_folder, executable, assets, work):
                 if check("the picture downloads as a PNG of the preview's pixels", download_png):
                     check("an uploaded PNG becomes a drawing of the same picture", upload_png)
                 check("after a reload the drawing loads back", reload_and_load)
+                check("a session tapped on a phone's key pad equals the keyboard's",
+                      touch_session)
             check("the program ends and starts again", end_and_start_again)
     finally:
         chromium.close()
+        phone.close()
         server.close()
     return results
 
