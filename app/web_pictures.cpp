@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "convert/drawing_file.hpp"
@@ -18,17 +19,6 @@ namespace {
 
 // What the last call has to tell: why it failed, or what the mapping changed.
 std::string lastMessage;
-
-// The scale of an upload: the one at which its width is a picture's or a block's. A size that
-// fits neither is refused by the import, with the sizes it accepts.
-int uploadScale(int width) {
-  for (const Extent extent : {Extent::picture, Extent::block}) {
-    if (width >= extentWidth(extent) && width % extentWidth(extent) == 0) {
-      return width / extentWidth(extent);
-    }
-  }
-  return 1;
-}
 
 // The picture of the drawing file at `path` as RGBA bytes the caller frees; null when the file
 // cannot be used.
@@ -72,8 +62,8 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* pixboardTransparentPictureOfDrawing(const cha
   return pixboard::pictureOfDrawingFile(path, scale, true, width, height);
 }
 
-// Writes the drawing of an uploaded picture (RGBA, 42 x 30 or 43 x 31 pixels at any whole
-// scale) to `path`, as the editor's Save writes it. Returns whether it was written.
+// Writes the drawing of an uploaded picture (RGBA, a whole multiple of 42 x 30 or 43 x 31, the
+// converter's size rule) to `path`, as the editor's Save writes it. Returns whether it was written.
 EMSCRIPTEN_KEEPALIVE int pixboardDrawingOfPicture(const std::uint8_t* rgba, int width, int height,
                                                   const char* path) {
   using namespace pixboard;
@@ -82,7 +72,7 @@ EMSCRIPTEN_KEEPALIVE int pixboardDrawingOfPicture(const std::uint8_t* rgba, int 
     const RgbaImage image{width, height,
                           std::vector<std::uint8_t>(rgba, rgba + std::size_t(width) * height * 4)};
     const ImportedPicture imported =
-        importPicture(image, uploadScale(width), AcceptedExtents::pictureOrBlock);
+        importPicture(image, std::nullopt, AcceptedExtents::pictureOrBlock);
     writeDrawingFile(path, drawingOfPicture(imported.picture));
     if (imported.inexactPixels > 0) {
       lastMessage = std::to_string(imported.inexactPixels) +

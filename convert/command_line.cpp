@@ -89,6 +89,9 @@ ConvertCommand parseConvertCommand(std::span<const std::string_view> arguments) 
     if (command.to || command.files.size() != 2) {
       throw std::invalid_argument("--thumbnail takes a size, one drawing and one PNG");
     }
+    if (command.options.scale) {
+      throw std::invalid_argument("--thumbnail works out its own scale: leave out --scale");
+    }
   } else if (command.to) {
     if (command.files.empty()) {
       throw std::invalid_argument("--to needs at least one file to convert");
@@ -107,7 +110,8 @@ std::string_view convertUsage() {
          "\n"
          "Converts PIXBOARD drawings (.DRW) to PNG and PNG to drawings; the extensions, in\n"
          "either case, give the direction.\n"
-         "  --scale N      each pixel of the drawing is an N x N square in the PNG (1 to 64)\n"
+         "  --scale N      each pixel of the drawing is an N x N square in the PNG (1 to 64);\n"
+         "                 an import without it takes any whole multiple of 42 x 30 or 43 x 31\n"
          "  --block        the whole 43 x 31 block of the file, margin column and row included,\n"
          "                 rather than the 42 x 30 picture (on import: only that size)\n"
          "  --transparent  PNGs written show colour 0 fully transparent (an import always\n"

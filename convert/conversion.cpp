@@ -106,7 +106,7 @@ StartedConversion drawingToPng(const std::string& in, const std::string& out,
     return shown;
   });
   onFile(out, [&] {
-    const Picture scaled = scaledPicture(picture, options.scale);
+    const Picture scaled = scaledPicture(picture, options.scale.value_or(1));
     const std::vector<std::uint8_t> png =
         indexedPng(scaled.width, scaled.height, scaled.colours, options.transparent);
     started.png = pendingPng(out, png, options.leftovers);

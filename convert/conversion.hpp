@@ -15,7 +15,9 @@ namespace pixboard {
 enum class FileKind { drawing, png };
 
 struct ConversionOptions {
-  int scale = 1;             // each pixel of the drawing an N x N square of the PNG
+  // Each pixel of the drawing an N x N square of the PNG: 1 for an export when not given, worked
+  // out from the size for an import.
+  std::optional<int> scale;
   bool block = false;        // the whole 43 x 31 block rather than the 42 x 30 picture
   bool transparent = false;  // exports show colour 0 fully transparent
   // Whether a PNG's pending file first clears its folder of dead processes' leftovers: once a

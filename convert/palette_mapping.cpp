@@ -39,18 +39,6 @@ std::string sizeText(int width, int height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
 
-std::string acceptedSizesText(int scale, AcceptedExtents accepted) {
-  const std::string block =
-      sizeText(extentWidth(Extent::block) * scale, extentHeight(Extent::block) * scale) +
-      " (the whole block)";
-  const std::string text =
-      accepted == AcceptedExtents::blockOnly
-          ? block
-          : sizeText(extentWidth(Extent::picture) * scale, extentHeight(Extent::picture) * scale) +
-                " (the picture) or " + block;
-  return scale == 1 ? text : text + " at --scale " + std::to_string(scale);
-}
-
 // The value every pixel of the square shares; throws when they differ.
 std::uint32_t squareValue(const RgbaImage& image, int left, int top, int scale) {
   const std::uint32_t value = pixelValue(image, static_cast<long long>(top) * image.width + left);
@@ -86,23 +74,11 @@ int nearestColour(std::uint32_t rgb) {
   return best;
 }
 
-Extent importedExtent(int width, int height, int scale, AcceptedExtents accepted) {
-  for (const Extent extent : {Extent::picture, Extent::block}) {
-    if (extent == Extent::picture && accepted == AcceptedExtents::blockOnly) {
-      continue;
-    }
-    if (static_cast<long long>(width) == static_cast<long long>(extentWidth(extent)) * scale &&
-        static_cast<long long>(height) == static_cast<long long>(extentHeight(extent)) * scale) {
-      return extent;
-    }
-  }
-  throw ConversionError("the picture is " + sizeText(width, height) +
-                        " pixels; accepted: " + acceptedSizesText(scale, accepted));
-}
-
-ImportedPicture importPicture(const RgbaImage& image, int scale, AcceptedExtents accepted) {
-  const Extent extent = importedExtent(image.width, image.height, scale, accepted);
+ImportedPicture importPicture(const RgbaImage& image, std::optional<int> givenScale,
+                              AcceptedExtents accepted) {
+  const auto [extent, scale] = importSize(image.width, image.height, givenScale, accepted);
   ImportedPicture result;
+  result.scale = scale;
   Picture& picture = result.picture;
   picture.width = extentWidth(extent);
   picture.height = extentHeight(extent);

@@ -3,14 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "convert/conversion_error.hpp"
+#include "convert/import_size.hpp"
 #include "convert/picture.hpp"
 
 namespace pixboard {
-
-inline constexpr int largestScale = 64;
 
 struct RgbaImage {
   int width = 0;
@@ -18,11 +18,9 @@ struct RgbaImage {
   std::vector<std::uint8_t> rgba;  // four bytes a pixel, row by row from the top
 };
 
-// Which extents an import accepts: both, or only the whole block.
-enum class AcceptedExtents { pictureOrBlock, blockOnly };
-
 struct ImportedPicture {
   Picture picture;
+  int scale = 1;                    // the scale it was read at, given or worked out
   long long inexactPixels = 0;      // opaque pixels of no palette colour, mapped to the nearest
   long long transparentPixels = 0;  // fully transparent pixels, mapped to colour 0
 };
@@ -30,13 +28,11 @@ struct ImportedPicture {
 // The palette colour nearest to the RGB value (squared distance; the lower number on a tie).
 int nearestColour(std::uint32_t rgb);
 
-// The extent an image of this size is at this scale, or throws ConversionError naming the size
-// and the sizes accepted.
-Extent importedExtent(int width, int height, int scale, AcceptedExtents accepted);
-
-// Maps the image, each scale x scale square one pixel of the picture. Throws ConversionError for
-// a size not accepted and for a square that is not one colour.
-ImportedPicture importPicture(const RgbaImage& image, int scale, AcceptedExtents accepted);
+// Maps the image, each scale x scale square one pixel of the picture, the scale worked out by
+// the size rule when none is given. Throws ConversionError for a size not accepted and for a
+// square that is not one colour.
+ImportedPicture importPicture(const RgbaImage& image, std::optional<int> scale,
+                              AcceptedExtents accepted);
 
 // The picture enlarged: each pixel a scale x scale square.
 Picture scaledPicture(const Picture& picture, int scale);

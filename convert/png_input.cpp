@@ -54,7 +54,7 @@ void requestRgba(png_structp png, png_infop info) {
 
 }  // namespace
 
-RgbaImage readPngImage(std::FILE* file, int scale, AcceptedExtents accepted) {
+RgbaImage readPngImage(std::FILE* file, std::optional<int> scale, AcceptedExtents accepted) {
   ReadState state{file, {}};
   RgbaImage image;
   std::vector<png_bytep> rows;
@@ -79,7 +79,7 @@ RgbaImage readPngImage(std::FILE* file, int scale, AcceptedExtents accepted) {
   const auto height = png_get_image_height(png, info);
   // libpng keeps both below a million, so they fit an int.
   try {
-    importedExtent(static_cast<int>(width), static_cast<int>(height), scale, accepted);
+    importSize(static_cast<int>(width), static_cast<int>(height), scale, accepted);
   } catch (const ConversionError&) {
     png_destroy_read_struct(&png, &info, nullptr);
     throw;
@@ -98,7 +98,7 @@ RgbaImage readPngImage(std::FILE* file, int scale, AcceptedExtents accepted) {
   return image;
 }
 
-RgbaImage readPngFile(const std::string& path, int scale, AcceptedExtents accepted) {
+RgbaImage readPngFile(const std::string& path, std::optional<int> scale, AcceptedExtents accepted) {
   // The services' own open: a FIFO cannot hold the converter, and only regular files pass.
   int descriptor = -1;
   bool regular = true;

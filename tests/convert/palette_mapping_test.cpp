@@ -28,37 +28,6 @@ TEST(NearestColour, ExactColoursAreThemselvesAndNearOnesTheClosest) {
   }
 }
 
-TEST(ImportedExtent, AcceptsThePictureAndTheBlockAtTheScaleAndNamesTheSizesOtherwise) {
-  EXPECT_EQ(importedExtent(42, 30, 1, AcceptedExtents::pictureOrBlock), Extent::picture);
-  EXPECT_EQ(importedExtent(43, 31, 1, AcceptedExtents::pictureOrBlock), Extent::block);
-  EXPECT_EQ(importedExtent(336, 240, 8, AcceptedExtents::pictureOrBlock), Extent::picture);
-  EXPECT_EQ(importedExtent(344, 248, 8, AcceptedExtents::blockOnly), Extent::block);
-
-  struct Case {
-    int width, height, scale;
-    AcceptedExtents accepted;
-    const char* message;
-  };
-  const Case refused[] = {
-      {43, 30, 1, AcceptedExtents::pictureOrBlock,
-       "the picture is 43 x 30 pixels; accepted: 42 x 30 (the picture) or 43 x 31 (the whole "
-       "block)"},
-      {42, 30, 8, AcceptedExtents::pictureOrBlock,
-       "the picture is 42 x 30 pixels; accepted: 336 x 240 (the picture) or 344 x 248 (the "
-       "whole block) at --scale 8"},
-      {42, 30, 1, AcceptedExtents::blockOnly,
-       "the picture is 42 x 30 pixels; accepted: 43 x 31 (the whole block)"},
-  };
-  for (const Case& c : refused) {
-    try {
-      importedExtent(c.width, c.height, c.scale, c.accepted);
-      ADD_FAILURE() << c.width << " x " << c.height << " accepted";
-    } catch (const ConversionError& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
-  }
-}
-
 RgbaImage uniformImage(int width, int height, std::uint32_t rgb, std::uint8_t alpha = 255) {
   RgbaImage image{width, height, {}};
   for (int i = 0; i < width * height; ++i) {

@@ -2,6 +2,7 @@
 // it becomes with the notes told, or the reason it is refused.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ Samples stripeRgb(int x, int y) {
 struct ImportCase {
   std::string name;
   PngFixture png;
-  int scale = 1;
+  std::optional<int> scale;  // none: worked out from the size
   // Either the picture's colours (of the drawing's width and height) and the notes told ...
   std::function<int(int x, int y)> colour;
   std::vector<std::string> notes;
@@ -46,12 +47,12 @@ struct ImportCase {
 };
 
 ImportCase accepted(std::string name, PngFixture png, std::function<int(int, int)> colour,
-                    std::vector<std::string> notes = {}, int scale = 1) {
+                    std::vector<std::string> notes = {}, std::optional<int> scale = std::nullopt) {
   return {std::move(name), std::move(png), scale, std::move(colour), std::move(notes), {}, {}};
 }
 
 ImportCase refused(std::string name, PngFixture png, std::string refusal, Damage damage = {},
-                   int scale = 1) {
+                   std::optional<int> scale = std::nullopt) {
   return {std::move(name), std::move(png), scale, {}, {}, std::move(refusal), std::move(damage)};
 }
 
@@ -122,18 +123,25 @@ std::vector<ImportCase> importCases() {
                pngFixture(84, 60, PngColour::rgb, 8,
                           [](int x, int y) { return stripeRgb(x / 2, y / 2); }),
                stripeColour, {}, 2),
+      accepted("squares of one colour, the scale worked out",
+               pngFixture(129, 93, PngColour::rgb, 8,
+                          [](int x, int y) { return stripeRgb(x / 3, y / 3); }),
+               stripeColour),
       refused("a square of two colours",
               pngFixture(84, 60, PngColour::rgb, 8,
                          [](int x, int y) {
                            return x == 41 && y == 20 ? stripeRgb(0, 0) : stripeRgb(x / 2, y / 2);
                          }),
               "IN.png: the 2 x 2 square at (40, 20) is not one colour", {}, 2),
-      refused("another size", pngFixture(64, 64, PngColour::rgb, 8, stripeRgb),
-              "IN.png: the picture is 64 x 64 pixels; accepted: 42 x 30 (the picture) or 43 x 31 "
-              "(the whole block)"),
+      refused(
+          "another size", pngFixture(64, 64, PngColour::rgb, 8, stripeRgb),
+          "IN.png: the picture is 64 x 64 pixels; accepted: a whole multiple, 1 to 64 times, of "
+          "42 x 30 (the picture) or 43 x 31 (the whole block); the nearest whole multiple is 84 "
+          "x 60 (the picture at scale 2)"),
       refused("the size of another scale", rgb,
-              "IN.png: the picture is 42 x 30 pixels; accepted: 168 x 120 (the picture) or 172 x "
-              "124 (the whole block) at --scale 4",
+              "IN.png: the picture is 42 x 30 pixels; accepted at --scale 4: 168 x 120 (the "
+              "picture) or 172 x 124 (the whole block); the nearest whole multiple is 42 x 30 (the "
+              "picture at scale 1)",
               {}, 4),
       refused("truncated", rgb, "IN.png: is not a readable PNG: ends too early (truncated)",
               [](std::string png) { return png.substr(0, png.size() - 20); }),
@@ -159,8 +167,9 @@ TEST(PngImport, EachKindOfPngBecomesItsPictureOrIsRefused) {
       const std::vector<std::string> notes = convertFile("IN.png", "OUT.DRW", options);
       EXPECT_EQ(c.refusal, "") << "accepted";
       EXPECT_EQ(notes, c.notes);
-      const int width = c.png.width / c.scale;
-      const int height = c.png.height / c.scale;
+      // The fixtures' sizes are whole multiples of one extent only.
+      const int width = c.png.width % 42 == 0 ? 42 : 43;
+      const int height = width == 42 ? 30 : 31;
       EXPECT_EQ(folder.readFile("OUT.DRW"),
                 drawingFileText(drawingWords(stripeCells(width, height, c.colour))));
     } catch (const ConversionError& error) {

@@ -57,8 +57,9 @@ TEST(RoundTrip, AScaledExportImportedAtItsScaleGivesThePictureBack) {
   EXPECT_EQ(folder.readFile("B.drw"),
             drawingFileText(drawingWords(stripeCells(42, 30, pictureColour))));
   EXPECT_EQ(convertedOrRefusal("big.PNG", "C.DRW", {4, false}),
-            "big.PNG: the picture is 336 x 240 pixels; accepted: 168 x 120 (the picture) or 172 "
-            "x 124 (the whole block) at --scale 4");
+            "big.PNG: the picture is 336 x 240 pixels; accepted at --scale 4: 168 x 120 (the "
+            "picture) or 172 x 124 (the whole block); the nearest whole multiple is 336 x 240 (the "
+            "picture at scale 8)");
 }
 
 TEST(RoundTrip, TheExportIsAnIndexedPngOfTheSixteenColours) {

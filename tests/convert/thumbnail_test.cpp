@@ -41,8 +41,9 @@ TEST_F(ConvertCommandTest, ADamagedDrawingGivesNoThumbnailAndStatusOne) {
     EXPECT_EQ(names(), std::vector<std::string>{"BAD.DRW"});
   }
   EXPECT_EQ(convert("--thumbnail 128 MISSING.DRW thumb.png").status, ConvertStatus::fileFailed);
-  for (const char* usage : {"--thumbnail 0 BAD.DRW t.png", "--thumbnail 128 BAD.DRW",
-                            "--thumbnail x BAD.DRW t.png", "--thumbnail 128 --to png BAD.DRW"}) {
+  for (const char* usage :
+       {"--thumbnail 0 BAD.DRW t.png", "--thumbnail 128 BAD.DRW", "--thumbnail x BAD.DRW t.png",
+        "--thumbnail 128 --to png BAD.DRW", "--thumbnail 128 --scale 2 BAD.DRW t.png"}) {
     SCOPED_TRACE(usage);
     EXPECT_EQ(convert(usage).status, ConvertStatus::usageError);
   }

@@ -1,11 +1,13 @@
-// Fuzzes the PNG side of the converter: the first byte chooses the scale (1 to 4) and whether
-// only the whole block is accepted, the rest is the PNG. A read either refuses the file or gives
-// an image of an accepted size; a picture imported from it becomes a drawing that shows it again,
-// and its own PNG export reads back as the same picture with every pixel exact.
+// Fuzzes the PNG side of the converter: the first byte chooses the scale (1 to 4, or worked out
+// from the size) and whether only the whole block is accepted, the rest is the PNG. A read either
+// refuses the file or gives an image of an accepted size; a picture imported from it becomes a
+// drawing that shows it again, and its own PNG export reads back as the same picture with every
+// pixel exact.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "convert/palette_mapping.hpp"
@@ -43,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) {
     return 0;
   }
-  const int scale = 1 + (data[0] & 3);
+  const std::optional<int> scale =
+      (data[0] & 8) != 0 ? std::nullopt : std::optional<int>(1 + (data[0] & 3));
   const AcceptedExtents accepted =
       (data[0] & 4) != 0 ? AcceptedExtents::blockOnly : AcceptedExtents::pictureOrBlock;
   File file = memoryFile(data + 1, size - 1);
@@ -53,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ImportedPicture imported;
   try {
     image = readPngImage(file.get(), scale, accepted);
-    const Extent extent = importedExtent(image.width, image.height, scale, accepted);
+    const auto [extent, imageScale] = importSize(image.width, image.height, scale, accepted);
+    fuzzing::require(!scale || imageScale == *scale, "a given scale was not the one used");
     fuzzing::require(image.rgba.size() == static_cast<std::size_t>(image.width) * image.height * 4,
                      "the image's pixels do not fill its size");
     fuzzing::require(extent == Extent::block || accepted == AcceptedExtents::pictureOrBlock,
