@@ -47,10 +47,12 @@ Pixels serpentinePixels(int period) {
   return pixels;
 }
 
-// A perfect maze of 2-pixel passages (a random depth-first carving), seeded.
-Pixels mazePixels() {
-  constexpr int cellsAcross = screenWidth / 4;
-  constexpr int cellsDown = screenHeight / 4;
+// A perfect maze of passages and walls `passage` pixels wide (a random depth-first carving),
+// seeded.
+Pixels mazePixels(int passage) {
+  const int cell = 2 * passage;
+  const int cellsAcross = screenWidth / cell;
+  const int cellsDown = screenHeight / cell;
   Pixels pixels;
   pixels.fill(wall);
   std::vector<bool> visited(cellsAcross * cellsDown, false);
@@ -64,7 +66,7 @@ Pixels mazePixels() {
   };
   std::vector<std::pair<int, int>> stack = {{0, 0}};
   visited[0] = true;
-  open(1, 1, 2, 2);
+  open(1, 1, passage, passage);
   while (!stack.empty()) {
     const auto [cx, cy] = stack.back();
     std::vector<std::pair<int, int>> next;
@@ -82,27 +84,48 @@ Pixels mazePixels() {
     }
     const auto [nx, ny] = next[random() % next.size()];
     visited[ny * cellsAcross + nx] = true;
-    open(std::min(cx, nx) * 4 + 1, std::min(cy, ny) * 4 + 1, (std::abs(nx - cx) * 4) + 2,
-         (std::abs(ny - cy) * 4) + 2);
+    open(std::min(cx, nx) * cell + 1, std::min(cy, ny) * cell + 1,
+         (std::abs(nx - cx) * cell) + passage, (std::abs(ny - cy) * cell) + passage);
     stack.push_back({nx, ny});
   }
   return pixels;
 }
 
-// Random specks of wall on 30 % of the pixels: many short runs and look-backs.
-Pixels specksPixels() {
+// Random specks of wall on `percent` % of the pixels: many short runs and look-backs.
+Pixels specksPixels(unsigned percent) {
   Pixels pixels{};
   std::mt19937 random(777);
   for (auto& pixel : pixels) {
-    pixel = random() % 10 < 3 ? wall : 0;
+    pixel = random() % 100 < percent ? wall : 0;
   }
-  // Open ground around the seed, so that it lies in the large connected part.
+  return pixels;
+}
+
+// 30 % specks with open ground around the seed, so that it lies in the large connected part.
+Pixels noisePixels() {
+  Pixels pixels = specksPixels(30);
   for (int y = 170; y <= 180; ++y) {
     for (int x = 315; x <= 325; ++x) {
       pixels[y * screenWidth + x] = 0;
     }
   }
   return pixels;
+}
+
+// Specks on 45 %, past the threshold where the open pixels hang together: the seed is the first
+// pixel along the middle row whose region holds at least 200 pixels, most runs one or two
+// pixels wide.
+FillPicture smallRegionInNoise() {
+  FillPicture picture{specksPixels(45), {0, screenHeight / 2}};
+  for (; picture.seed.x < screenWidth; ++picture.seed.x) {
+    const Pixels filled = plainSearchResult(picture);
+    if (std::count(filled.begin(), filled.end(), wall) -
+            std::count(picture.pixels.begin(), picture.pixels.end(), wall) >=
+        200) {
+      break;
+    }
+  }
+  return picture;
 }
 
 // Square rings of 1-pixel walls around the screen's centre, one pixel apart (walls at the odd
@@ -173,12 +196,17 @@ const std::vector<NamedPicture>& fillPictures() {
        }},
       {"Maze",
        [] {
-         return FillPicture{mazePixels(), {1, 1}};
+         return FillPicture{mazePixels(2), {1, 1}};
+       }},
+      {"Maze1px",
+       [] {
+         return FillPicture{mazePixels(1), {1, 1}};
        }},
       {"Noise30Percent",
        [] {
-         return FillPicture{specksPixels(), {320, 175}};
+         return FillPicture{noisePixels(), {320, 175}};
        }},
+      {"SmallRegionInNoise45Percent", smallRegionInNoise},
       {"Checkerboard1px",
        [] {
          return FillPicture{checkerboardPixels(1), {1, 0}};

@@ -1,5 +1,6 @@
 // The animated GIF through giflib: a global palette of the 16 colours, the looping extension,
-// then for each frame its graphics control (delay, keep what lies under it) and its rectangle.
+// then for each frame its graphics control (delay, keep what lies under it) and its rectangle,
+// compressed with the fewest LZW bits its colours allow.
 #include "timelapse/gif_animation.hpp"
 
 #include <gif_lib.h>
@@ -21,6 +22,21 @@ void putLoopForever(GifFileType* gif, bool& ok) {
        EGifPutExtensionBlock(gif, 11, application) == GIF_OK &&
        EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_OK &&
        EGifPutExtensionTrailer(gif) == GIF_OK;
+}
+
+// The LZW minimum code size a frame needs: enough bits for its highest colour number, and at
+// least 2, the smallest a GIF allows. A frame of colours 0 to 3 then starts at 3-bit codes
+// instead of 5, a byte or more saved on each small frame.
+int codeBitsFor(std::span<const std::uint8_t> picture, int width, PixelRect rect) {
+  int bitsUsed = 0;
+  for (int y = rect.y; y < rect.y + rect.height; ++y) {
+    const auto row = picture.subspan(static_cast<std::size_t>(y * width + rect.x),
+                                     static_cast<std::size_t>(rect.width));
+    for (const std::uint8_t colour : row) {
+      bitsUsed |= colour & 15;
+    }
+  }
+  return bitsUsed < 4 ? 2 : bitsUsed < 8 ? 3 : paletteBits;
 }
 
 }  // namespace
@@ -63,9 +79,14 @@ void GifAnimation::addFrame(std::span<const std::uint8_t> picture, PixelRect rec
   control.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   const auto extensionBytes = static_cast<int>(EGifGCBToExtension(&control, extension));
+  // giflib takes a frame's code size from the bits of its colour table, here the global one,
+  // whose entries it has already written: narrowed for this frame alone, the table stays whole.
+  ColorMapObject* palette = gif_->SColorMap;
+  palette->BitsPerPixel = codeBitsFor(picture, width_, rect);
   bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, extensionBytes, extension) == GIF_OK &&
             EGifPutImageDesc(gif_, rect.x * scale_, rect.y * scale_, rect.width * scale_,
                              rect.height * scale_, false, nullptr) == GIF_OK;
+  palette->BitsPerPixel = paletteBits;
   std::vector<GifPixelType> line(static_cast<std::size_t>(rect.width * scale_));
   for (int y = rect.y; ok && y < rect.y + rect.height; ++y) {
     for (int x = 0; x < rect.width; ++x) {

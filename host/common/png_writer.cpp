@@ -4,11 +4,14 @@
 #include "host/common/png_writer.hpp"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace pixboard {
@@ -40,46 +43,92 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void noFlush(png_structp) {}
 
-}  // namespace
-
-std::vector<std::uint8_t> indexedPng(int width, int height, std::span<const std::uint8_t> colours,
-                                     bool colourZeroTransparent) {
+// One encoding of the indexed picture (`indices` one palette index a byte) with one row filter.
+// Empty when libpng fails.
+std::vector<std::uint8_t> encodeIndexed(int width, int height, const std::vector<png_byte>& indices,
+                                        const std::vector<png_color>& palette,
+                                        bool firstTransparent, int bitDepth, int filter) {
   std::vector<std::uint8_t> bytes;
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
-    rows[y] = const_cast<png_bytep>(colours.data() + static_cast<std::size_t>(y) * width);
-  }
-  std::array<png_color, 16> palette{};
-  for (std::size_t i = 0; i < palette.size(); ++i) {
-    palette[i] = {static_cast<png_byte>(paletteRgb[i] >> 16),
-                  static_cast<png_byte>(paletteRgb[i] >> 8), static_cast<png_byte>(paletteRgb[i])};
+    rows[y] = const_cast<png_bytep>(indices.data() + static_cast<std::size_t>(y) * width);
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    throw std::runtime_error("cannot encode the picture");
+    return {};
   }
   // libpng reports its errors by jumping back here; nothing with a destructor lives between.
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    throw std::runtime_error("cannot encode the picture");
+    return {};
   }
   png_set_write_fn(png, &bytes, appendBytes, noFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+               bitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-  if (colourZeroTransparent) {
+  if (firstTransparent) {
     // The alphas of the first palette entries; those past the chunk's end stay opaque.
     png_byte alpha[] = {0};
     png_set_tRNS(png, info, alpha, 1, nullptr);
   }
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, filter);
+  // libpng's own choice with a filter, Z_FILTERED, loses on pictures this small.
+  png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+  png_set_compression_level(png, Z_BEST_COMPRESSION);
+  png_set_compression_mem_level(png, 9);
   png_set_rows(png, info, rows.data());
-  // One colour number a byte in, two pixels a byte out.
+  // One index a byte in, 8 / bitDepth pixels a byte out.
   png_write_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
   png_destroy_write_struct(&png, &info);
   return bytes;
+}
+
+}  // namespace
+
+// The palette holds the colours the picture uses, in the order of their numbers, at the fewest
+// bits a pixel that number allows. Of the row filters, none suits flat areas and sharp edges,
+// Sub horizontal runs and gradients, Paeth pictures that repeat from row to row: on pictures
+// this small each is tried, and the smallest file kept, within 2 % of an exhaustive optimiser's.
+std::vector<std::uint8_t> indexedPng(int width, int height, std::span<const std::uint8_t> colours,
+                                     bool colourZeroTransparent, PngPalette choice) {
+  std::array<int, 16> indexOf{};
+  std::vector<png_color> palette;
+  std::array<bool, 16> used{};
+  used[0] = colours.empty();  // a palette holds at least one colour
+  for (const std::uint8_t colour : colours) {
+    used[colour & 15] = true;
+  }
+  for (std::size_t colour = 0; colour < used.size(); ++colour) {
+    if (used[colour] || choice == PngPalette::allSixteen) {
+      indexOf[colour] = static_cast<int>(palette.size());
+      palette.push_back({static_cast<png_byte>(paletteRgb[colour] >> 16),
+                         static_cast<png_byte>(paletteRgb[colour] >> 8),
+                         static_cast<png_byte>(paletteRgb[colour])});
+    }
+  }
+  const int bitDepth = palette.size() <= 2 ? 1 : palette.size() <= 4 ? 2 : 4;
+  std::vector<png_byte> indices(colours.size());
+  std::transform(colours.begin(), colours.end(), indices.begin(), [&indexOf](std::uint8_t colour) {
+    return static_cast<png_byte>(indexOf[colour & 15]);
+  });
+  // Colour 0, when the palette holds it, is its first entry.
+  const bool firstTransparent =
+      colourZeroTransparent && (used[0] || choice == PngPalette::allSixteen);
+  std::vector<std::uint8_t> smallest;
+  for (const int filter : {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_PAETH}) {
+    std::vector<std::uint8_t> bytes =
+        encodeIndexed(width, height, indices, palette, firstTransparent, bitDepth, filter);
+    if (bytes.empty()) {
+      throw std::runtime_error("cannot encode the picture");
+    }
+    if (smallest.empty() || bytes.size() < smallest.size()) {
+      smallest = std::move(bytes);
+    }
+  }
+  return smallest;
 }
 
 void writeScreenshotPng(const Framebuffer& framebuffer, const std::string& path) {

@@ -1,5 +1,5 @@
 // Writes the framebuffer as a 640x350 PNG in the exact RGB values of the 16 colours, and reads
-// such a picture back; encodes pictures of colour numbers as indexed PNGs of the 16 colours.
+// such a picture back; encodes pictures of colour numbers as indexed PNGs in the 16 colours.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,18 @@ namespace pixboard {
 // Throws HostOutputError when the file cannot be written.
 void writeScreenshotPng(const Framebuffer& framebuffer, const std::string& path);
 
-// A picture of colour numbers 0..15 (row by row from the top) as the bytes of a 4-bit indexed
-// PNG whose palette is the 16 colours; with `colourZeroTransparent`, a tRNS chunk makes colour 0
-// fully transparent. Throws std::runtime_error when libpng fails.
+// Which of the 16 colours an indexed PNG's palette holds.
+enum class PngPalette {
+  coloursUsed,  // those the picture uses, for the smallest file
+  allSixteen,   // every one, each at its colour number
+};
+
+// A picture of colour numbers 0..15 (row by row from the top) as the bytes of an indexed PNG
+// in the 16 colours; with `colourZeroTransparent`, a tRNS chunk makes colour 0 fully
+// transparent. Throws std::runtime_error when libpng fails.
 std::vector<std::uint8_t> indexedPng(int width, int height, std::span<const std::uint8_t> colours,
-                                     bool colourZeroTransparent = false);
+                                     bool colourZeroTransparent = false,
+                                     PngPalette palette = PngPalette::coloursUsed);
 
 // A PNG's pixels as 0xRRGGBB, row by row from the top.
 struct RgbImage {

@@ -16,6 +16,7 @@
 #include "tests/support/scripted.hpp"
 #include "tests/support/session.hpp"
 #include "tests/support/sprite_folder_test.hpp"
+#include "timelapse/gif_animation.hpp"
 
 namespace pixboard {
 namespace {
@@ -160,6 +161,60 @@ TEST_F(TimelapseTest, ChangeJustBeforeTheSessionEndedIsTheLastFrame) {
   const std::vector<Frame> frames = decode("t.gif", 1);
   ASSERT_EQ(frames.size(), 2u) << script;
   EXPECT_TRUE(frames[1].picture == pictureOf({{{2, 1}, 1}}));
+}
+
+// The LZW minimum code size of each frame, in order: the byte after each image descriptor (and
+// its local colour table, which these files never have).
+std::vector<int> codeSizes(const std::string& gif) {
+  const auto byte = [&gif](std::size_t at) { return static_cast<unsigned char>(gif.at(at)); };
+  const auto skipBlocks = [&byte](std::size_t at) {
+    while (byte(at) != 0) {
+      at += byte(at) + 1;
+    }
+    return at + 1;
+  };
+  std::vector<int> sizes;
+  std::size_t at = 13 + 3 * (std::size_t{2} << (byte(10) & 7));
+  while (byte(at) != 0x3B) {
+    if (byte(at) == 0x21) {
+      at = skipBlocks(at + 2);
+    } else {
+      EXPECT_EQ(byte(at + 9) & 0x80, 0);
+      sizes.push_back(byte(at + 10));
+      at = skipBlocks(at + 11);
+    }
+  }
+  return sizes;
+}
+
+// The smaller file is the point: a frame whose colours are all below 4 starts at 3-bit codes,
+// below 8 at 4-bit ones, and only the others at 5; decoded, every frame is what was painted.
+TEST_F(TimelapseTest, EachFrameIsCompressedWithTheFewestBitsItsColoursAllow) {
+  const Picture blank = pictureOf({});
+  const std::vector<std::pair<Picture, int>> frames = {
+      {blank, 2},
+      {pictureOf({{{1, 1}, 3}, {{4, 2}, 1}}), 2},
+      {pictureOf({{{1, 1}, 3}, {{4, 2}, 7}}), 3},
+      {pictureOf({{{1, 1}, 8}, {{4, 2}, 7}}), 4},
+      {pictureOf({{{1, 1}, 8}, {{4, 2}, 15}}), 4},
+  };
+  {
+    GifAnimation gif("t.gif", geometry::columns, geometry::rows, 2);
+    for (const auto& [picture, bits] : frames) {
+      gif.addFrame(picture, {0, 0, 4, 2}, 10);
+    }
+    gif.close();
+  }
+  std::vector<int> expectedSizes;
+  for (const auto& frame : frames) {
+    expectedSizes.push_back(frame.second);
+  }
+  EXPECT_EQ(codeSizes(folder.readFile("t.gif")), expectedSizes);
+  const std::vector<Frame> decoded = decode("t.gif", 2);
+  ASSERT_EQ(decoded.size(), frames.size());
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_TRUE(decoded[i].picture == frames[i].first) << "frame " << i;
+  }
 }
 
 }  // namespace

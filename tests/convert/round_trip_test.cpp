@@ -73,6 +73,36 @@ TEST(RoundTrip, TheExportIsAnIndexedPngOfTheSixteenColours) {
   EXPECT_EQ(png.substr(41, 6), std::string("\0\0\0\0\0\xaa", 6));
 }
 
+// The smaller file is the point: the palette holds only the colours used, in the order of their
+// numbers, at the fewest bits a pixel, and the import still gives each pixel its colour back.
+TEST(RoundTrip, TheExportsPaletteHoldsOnlyTheColoursUsed) {
+  const struct {
+    std::vector<int> colours;  // the picture's stripes, top to bottom
+    char bitDepth;
+    std::string palette;
+  } cases[] = {
+      {{0}, 1, std::string("\0\0\0", 3)},
+      {{12, 0}, 1, std::string("\0\0\0\xff\x55\x55", 6)},
+      {{9, 3, 5}, 2, std::string("\0\xaa\xaa\xaa\0\xaa\x55\x55\xff", 9)},
+      {{1, 2, 3, 4, 5}, 4, std::string("\0\0\xaa\0\xaa\0\0\xaa\xaa\xaa\0\0\xaa\0\xaa", 15)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.palette.size() / 3);
+    TempDirectory folder;
+    const auto colour = [&c](int, int y) { return c.colours[y % c.colours.size()]; };
+    const std::string drawing = drawingFileText(drawingWords(stripeCells(42, 30, colour)));
+    folder.writeFile("A.DRW", drawing);
+    convertFile("A.DRW", "a.png", {});
+    const std::string png = folder.readFile("a.png");
+    EXPECT_EQ(png.substr(24, 2), std::string{c.bitDepth} + '\x03');
+    const auto length = static_cast<char>(c.palette.size());
+    EXPECT_EQ(png.substr(33, 8 + c.palette.size()),
+              std::string("\0\0\0", 3) + length + "PLTE" + c.palette);
+    convertFile("a.png", "B.DRW", {});
+    EXPECT_EQ(folder.readFile("B.DRW"), drawing);
+  }
+}
+
 TEST(RoundTrip, DataNoPixelShowsIsToldAndSmallBlocksAreExportedAsShown) {
   TempDirectory folder;
   std::vector<int> words = marginAndExtremesWords();
