@@ -38,7 +38,7 @@ struct RunExtras {
   std::function<void()> finish = [] {};
 };
 
-// Runs one session on the host and adds a hint when it could not find a display.
+// Runs one session on the host.
 int runOn(Host& host, const Drive& drive, const RunExtras& extras) {
   Services services(host, drive);
   Program program(services);
@@ -54,9 +54,6 @@ int runOn(Host& host, const Drive& drive, const RunExtras& extras) {
   if (extras.timelapse != nullptr) {
     extras.timelapse->sessionEnded(program, status);
     extras.timelapse->finish();
-  }
-  if (status == ExitStatus::untrappedError && !services.screen.inGraphicsMode()) {
-    std::cerr << "pixboard: no display found; set DISPLAY or run with --headless\n";
   }
   return status;
 }
@@ -119,6 +116,11 @@ int runWindowed(const HostOptions& options, const Drive& drive) {
   sdl.fullscreen = options.fullscreen;
   sdl.mute = options.mute;
   SdlHost host(sdl);
+  // Found out before the program starts, which would report it as an error on the terminal and
+  // wait there for a key.
+  if (!host.openDisplay()) {
+    return badOption("no display found; set DISPLAY or run with --headless");
+  }
   try {
     return runRecorded(host, options, drive);
   } catch (const HostOutputError& error) {

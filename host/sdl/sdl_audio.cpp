@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "host/sdl/quiet_standard_error.hpp"
+
 namespace pixboard {
 
 SdlAudio::~SdlAudio() {
@@ -12,6 +14,8 @@ SdlAudio::~SdlAudio() {
 }
 
 bool SdlAudio::open(double hostNowSeconds) {
+  // The sound library tells why it found no device in many lines; the host says it in one.
+  const QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return false;
   }

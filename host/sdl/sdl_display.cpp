@@ -3,6 +3,7 @@
 // rectangles are sent to the window system, so a blinking cursor costs a few hundred pixels.
 #include "host/sdl/sdl_display.hpp"
 
+#include "host/sdl/quiet_standard_error.hpp"
 #include "host/sdl/window_fit.hpp"
 
 namespace pixboard {
@@ -43,7 +44,13 @@ SdlDisplay::~SdlDisplay() {
 }
 
 bool SdlDisplay::open(int scale, bool fullscreen) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // The window systems' clients that find no display say so on standard error; the program's
+  // entry says it in one line of its own.
+  const bool started = [] {
+    const QuietStandardError quiet;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }();
+  if (!started) {
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <optional>
 #include <stdexcept>
@@ -51,7 +52,9 @@ SdlHost::SdlHost(SdlOptions options)
 void SdlHost::openAudioIfDue() {
   if (audioToOpen_) {
     audioToOpen_ = false;
-    devices_->audio.open(nowSeconds());
+    if (!devices_->audio.open(nowSeconds())) {
+      std::fputs("pixboard: no sound device found; the sound is off\n", stderr);
+    }
   }
 }
 

@@ -114,6 +114,22 @@ TEST(StartupScreen, NamesStayInsideTheFolderOfDriveC) {
   EXPECT_FALSE(std::filesystem::exists("/ROOT.DRW"));
 }
 
+// Without a display the window is refused at once, before the program starts: no report of an
+// error on the terminal and no wait for a key there (standard input is a terminal's stand-in).
+TEST(StartupScreen, WithoutADisplayTheWindowIsABadOptionAtOnce) {
+  testing::SpriteFolder directory;
+  const std::string command =
+      std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '") + PIXBOARD_EXE +
+      "' --mute <in.txt >out.txt 2>err.txt";
+  directory.writeFile("in.txt", "");
+  const int result = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(result));
+  EXPECT_EQ(WEXITSTATUS(result), ExitStatus::badOption);
+  EXPECT_EQ(directory.readFile("out.txt"), "");
+  EXPECT_EQ(directory.readFile("err.txt"),
+            "pixboard: no display found; set DISPLAY or run with --headless\n");
+}
+
 // --help and --version answer on standard output and end; a bad option gets the usage on
 // standard error and the bad-option status, and nothing on standard output.
 TEST(StartupScreen, HelpVersionAndBadOptionsAnswerOnTheirStreams) {

@@ -5,8 +5,9 @@ and the panels pixel by pixel in the palette's exact RGB, takes a screenshot wit
 save dialog's last wait and checks the PNG against the window and that the key never reached
 the program,
 quits with Q and y, and checks the bytes of the saved drawing file. Then opens that drawing by
-name from another folder, `pixboard ../SHOT.DRW`, and checks that the window shows its picture,
-and that a name the editor cannot take is refused before any window opens.
+name from another folder, `pixboard ../SHOT.DRW`, and checks that the window shows its picture
+and that without a sound device one line says the sound is off; and that a name the editor
+cannot take is refused before any window opens.
 
 Usage: real_window_test.py PIXBOARD_EXECUTABLE ASSET_DIRECTORY
 Exits 77 (a skip) when Xvfb, xdotool or ImageMagick's import is missing."""
@@ -335,13 +336,29 @@ def open_by_name(executable, work, environment):
     refused = run([executable, "--mute", "SHOT.TXT"], cwd=elsewhere, env=environment, timeout=60)
     if refused.returncode != 2 or b"cannot open 'SHOT.TXT'" not in refused.stderr:
         raise Failure("SHOT.TXT: status %d, %r" % (refused.returncode, refused.stderr))
-    with open(os.path.join(work, "opened.log"), "wb") as log:
-        program = subprocess.Popen([executable, "--mute", "../SHOT.DRW"], cwd=elsewhere,
-                                   env=environment, stdout=log, stderr=log)
+    # With the sound on, and a sound library that finds no device: it would say so in lines of
+    # its own, where the program says it in one.
+    empty_configuration = os.path.join(work, "no-sound.conf")
+    with open(empty_configuration, "w"):
+        pass
+    sound_environment = dict(environment, SDL_AUDIODRIVER="alsa",
+                             ALSA_CONFIG_PATH=empty_configuration)
+    log_path = os.path.join(work, "opened.log")
+    with open(log_path, "wb") as log:
+        program = subprocess.Popen([executable, "../SHOT.DRW"], cwd=elsewhere,
+                                   env=sound_environment, stdout=log, stderr=log)
     window = open_window(program, environment)
     window.wait_until_showing("the opened drawing", (10, 100, LIGHT_GREEN), (533, 162, GREEN),
                               (45, 25, CYAN), (550, 265, BLUE))
     check_screen(window, cursor=(1, 1), pen=BLUE)
+    sound_off = b"pixboard: no sound device found; the sound is off\n"
+
+    def logged():
+        with open(log_path, "rb") as log:
+            return log.read()
+    poll("the sound's message", lambda: logged() == sound_off or len(logged()) > len(sound_off))
+    if logged() != sound_off:
+        raise Failure("the opened program said %r, not only that the sound is off" % logged())
     return program
 
 
