@@ -40,13 +40,14 @@ target_link_options(pixboard_web PRIVATE
 set_property(TARGET pixboard_web APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/assets/PIXBOARD.ICO ${CMAKE_SOURCE_DIR}/assets/PIXBOARD.PRG)
 
-# The page: its files as they are in host/web.
-set(page_files index.html key_pad.js)
+# The page: its files as they are in host/web, and the keys' table its legend shows.
+set(page_files host/web/index.html host/web/key_pad.js host/web/key_legend.js assets/keys.txt)
 set(page_outputs)
 foreach(file ${page_files})
-  add_custom_command(OUTPUT ${web_dir}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/host/web/${file} ${web_dir}/${file}
-    DEPENDS ${CMAKE_SOURCE_DIR}/host/web/${file})
-  list(APPEND page_outputs ${web_dir}/${file})
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${web_dir}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${file} ${web_dir}/${name}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${file})
+  list(APPEND page_outputs ${web_dir}/${name})
 endforeach()
 add_custom_target(pixboard_page ALL DEPENDS ${page_outputs})

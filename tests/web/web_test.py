@@ -328,6 +328,24 @@ def run_checks(web_folder, executable, assets, work):
         page.wait_ready()
         page.check_screen(expected, "after starting again")
 
+    def legend():
+        # The page's legend is the keys' table, row for row.
+        expected, section = [], None
+        with open(os.path.join(assets, "keys.txt"), encoding="utf-8") as file:
+            for line in file:
+                if line.strip() and not line.startswith("#"):
+                    where, keys, does = line.rstrip("\n").split("\t")
+                    if where != section:
+                        section = where
+                        expected.append([where])
+                    expected.append([" ".join(keys.split(", ")), does])
+        shown = chromium.wait_for("the legend", """(() => {
+            const rows = [...document.querySelectorAll("#keys tr")];
+            return rows.length && rows.map((row) => [...row.cells].map((cell) => cell.textContent));
+        })()""")
+        if shown != expected:
+            raise Failure("the legend shows %s, not the table's %s" % (shown, expected))
+
     def pad_on_desktop():
         shown = "getComputedStyle(document.getElementById('pad')).display !== 'none'"
         if chromium.evaluate(shown):
@@ -370,6 +388,7 @@ def run_checks(web_folder, executable, assets, work):
     try:
         chromium.open_page(server.url)
         if check("the page starts", page.wait_ready):
+            check("the legend shows every key of the keys' table", legend)
             check("the key pad is hidden on a desktop until asked for", pad_on_desktop)
             if check("the canvas after a session matches the native screen", session):
                 check("the tones sound through Web Audio after the first key", sound)
