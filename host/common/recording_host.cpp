@@ -54,7 +54,8 @@ void RecordingHost::pump(double deadlineSeconds) {
     // clock at the same moment (the end's silence is timed by it).
     const long long milliseconds = millisecondsNow();
     now_ = secondsOfMilliseconds(milliseconds);
-    write(line_ + "<stop " + std::to_string(milliseconds) + " " + std::to_string(waits_) + ">\n");
+    write(line_ + pauseSteps(milliseconds) + "<stop " + std::to_string(milliseconds) + " " +
+          std::to_string(waits_) + ">\n");
     throw;
   }
   if (!line_.empty()) {
@@ -68,7 +69,8 @@ void RecordingHost::keyTyped(KeyEvent key) {
   if (line_.empty()) {
     const long long milliseconds = millisecondsNow();
     now_ = secondsOfMilliseconds(milliseconds);
-    line_ = "<at " + std::to_string(milliseconds) + " " + std::to_string(waits_) + ">";
+    line_ = pauseSteps(milliseconds) + "<at " + std::to_string(milliseconds) + " " +
+            std::to_string(waits_) + ">";
   }
   line_ += scriptTextForKey(key);
   if (keys_ != nullptr) {
@@ -83,6 +85,20 @@ long long RecordingHost::millisecondsNow() {
     ++milliseconds;
   }
   return milliseconds;
+}
+
+// A replay takes each moment at most the longest gap after the one before; a longer pause
+// (the window left alone for hours) is written as keyless steps of that length. Notes the
+// moment as the latest written.
+std::string RecordingHost::pauseSteps(long long milliseconds) {
+  std::string steps;
+  for (; milliseconds - lastMomentMilliseconds_ > maximumGapMilliseconds;
+       lastMomentMilliseconds_ += maximumGapMilliseconds) {
+    steps += "<at " + std::to_string(lastMomentMilliseconds_ + maximumGapMilliseconds) + " " +
+             std::to_string(waits_) + ">";
+  }
+  lastMomentMilliseconds_ = milliseconds;
+  return steps;
 }
 
 void RecordingHost::scheduleTone(const Tone& tone) {

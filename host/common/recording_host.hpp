@@ -46,6 +46,7 @@ class RecordingHost : public Host, private KeySink {
   void write(const std::string& text);
   double hostSeconds() { return host_.nowSeconds() - startSeconds_; }
   long long millisecondsNow();
+  std::string pauseSteps(long long milliseconds);
 
   Host& host_;
   std::string path_;
@@ -56,6 +57,8 @@ class RecordingHost : public Host, private KeySink {
   double now_ = 0;                // the program's clock
   std::uint64_t waits_ = 0;       // the program's calls of pump() so far
   std::string line_;              // this wait's keys, once one arrived
+  // The moment of the last <at> written.
+  long long lastMomentMilliseconds_ = 0;
 };
 
 }  // namespace pixboard

@@ -2,6 +2,8 @@
 // lays the keys out on the virtual clock.
 #include "host/headless/key_script.hpp"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -49,6 +51,20 @@ double durationSeconds(std::string_view item, std::string_view argument) {
               std::to_string(maximumGapMilliseconds) + " ms allowed");
   }
   return secondsOfMilliseconds(milliseconds);
+}
+
+// A script's screenshot goes to the current folder under a plain name ending in ".png": a shared
+// script must reach no other file, and nothing between the name's characters is a folder.
+bool isBareShotName(std::string_view name) {
+  constexpr std::string_view extension = ".png";
+  if (name.size() <= extension.size() || name.find_first_of("/\\") != std::string_view::npos) {
+    return false;
+  }
+  if (std::any_of(name.begin(), name.end(), [](char c) { return c < ' ' || c > '~'; })) {
+    return false;
+  }
+  const std::string_view ending = name.substr(name.size() - extension.size());
+  return ::strncasecmp(ending.data(), extension.data(), extension.size()) == 0;
 }
 
 }  // namespace
@@ -164,8 +180,9 @@ void KeyScriptReader::readInstruction(std::string_view item, Item& result) {
     return;
   }
   if (word == "shot") {
-    if (argument.empty()) {
-      malformed("<shot> needs a file name");
+    if (!isBareShotName(argument)) {
+      malformed("<shot> needs a file name ending in .png, without a folder, not '" +
+                std::string(argument) + "'");
     }
     result.kind = Item::Kind::shot;
     result.shotPath = argument;
@@ -180,7 +197,9 @@ void KeyScriptReader::readInstruction(std::string_view item, Item& result) {
 }
 
 // <at MS N> and <stop MS N>: the program's N-th wait (the first is 1), the clock then MS
-// milliseconds after the start.
+// milliseconds after the start. Each comes at most the longest gap after the one before (or
+// the start), as a <wait> does, so that no script holds the clock for longer than its length
+// in hours; a recording writes a longer pause as steps.
 KeyScriptReader::Moment KeyScriptReader::recordedMoment(std::string_view item,
                                                         std::string_view argument) {
   const std::size_t space = argument.find(' ');
@@ -191,6 +210,11 @@ KeyScriptReader::Moment KeyScriptReader::recordedMoment(std::string_view item,
       !parseMilliseconds(argument.substr(space + 1), wait) || wait < 1) {
     malformed("<" + std::string(item) + "> wants milliseconds and a wait from 1 on");
   }
+  if (milliseconds - lastRecordedMilliseconds_ > maximumGapMilliseconds) {
+    malformed("<" + std::string(item) + "> comes more than " +
+              std::to_string(maximumGapMilliseconds) + " ms after the moment before it");
+  }
+  lastRecordedMilliseconds_ = std::max(lastRecordedMilliseconds_, milliseconds);
   return Moment{secondsOfMilliseconds(milliseconds), static_cast<std::uint64_t>(wait)};
 }
 

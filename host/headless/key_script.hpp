@@ -61,7 +61,7 @@ class KeyScriptReader {
 
   Item readItem();
   void readInstruction(std::string_view item, Item& result);
-  static Moment recordedMoment(std::string_view item, std::string_view argument);
+  Moment recordedMoment(std::string_view item, std::string_view argument);
   Moment nextKeyMoment() const;
   Moment momentOfShot();
 
@@ -71,7 +71,8 @@ class KeyScriptReader {
   double waitSeconds_ = 0;
   double lastKeySeconds_ = 0;
   bool anyKey_ = false;
-  std::optional<Moment> recorded_;  // set by <at>
+  std::optional<Moment> recorded_;     // set by <at>
+  long lastRecordedMilliseconds_ = 0;  // the latest <at> or <stop> so far
   std::optional<std::int32_t> clockStart_;
   // The moment of the key that follows a run of screenshots, found once for the whole run:
   // valid while position_ has not passed keyAfterShots_.

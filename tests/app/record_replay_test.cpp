@@ -134,5 +134,21 @@ TEST_F(RecordReplay, CutRecordingReplaysUpToItsLastWholeKey) {
   }
 }
 
+// A window left alone for longer than a replay lets one moment follow another: the pause is
+// written in steps, and the replay still shows the same screens.
+TEST_F(RecordReplay, PauseOfHoursReplaysInSteps) {
+  const double afterPauseSeconds = 2.5 * 3600;
+  std::vector<Press> presses;
+  press(presses, 0.5, 0.2, characters("zz"));
+  press(presses, afterPauseSeconds, 0.2, characters("zx"));
+  testing::BusyMachine machine(presses, afterPauseSeconds + 1, startHundredths);
+  const SessionView original = testing::recordOn(machine, "pause.keys", folder.drive());
+  const std::string recording = folder.readFile("pause.keys");
+  EXPECT_NE(recording.find("><at "), std::string::npos) << recording;  // a keyless step
+  const SessionView replayed = replay(recording);
+  expectSameAtEveryKey(original, replayed, original.keys.size());
+  EXPECT_TRUE(replayed.last == original.last) << "the last screen";
+}
+
 }  // namespace
 }  // namespace pixboard

@@ -60,11 +60,14 @@ TEST(StartupScreen, BadOptionsAndUnreadableScriptsExitWithTheBadOptionStatus) {
   directory.writeFile("bad.txt", "<Nonsense>");
   directory.writeFile("long-wait.txt", "a<wait 9223372036854775807>b");
   directory.writeFile("long-gap.txt", "<gap 3600001>ab");
+  directory.writeFile("long-at.txt", "<at 1 1> <at 9000000000000000 5>a");
+  directory.writeFile("shot-below.txt", "a<shot folder/s.png>b");
   std::filesystem::create_directory(directory.path() / "folder");
   ASSERT_EQ(mkfifo((directory.path() / "fifo").c_str(), 0600), 0);
   for (const char* arguments :
        {"--frobnicate", "--headless --keys missing.txt", "--headless --keys bad.txt",
         "--headless --keys long-wait.txt", "--headless --keys long-gap.txt",
+        "--headless --keys long-at.txt --wav long.wav", "--headless --keys shot-below.txt",
         "--headless --keys folder", "--headless --keys fifo", "--headless --keys /dev/zero",
         "--headless --keys - < /dev/zero", "--headless --screenshot no/such/folder/s.png",
         "--headless --wav no/such/folder/s.wav", "--headless --drive-c no/such/folder",
@@ -72,6 +75,8 @@ TEST(StartupScreen, BadOptionsAndUnreadableScriptsExitWithTheBadOptionStatus) {
         "--headless --timelapse no/such/folder/t.gif", "--record no/such/folder/s.keys"}) {
     EXPECT_EQ(runProgram(arguments), ExitStatus::badOption) << arguments;
   }
+  EXPECT_TRUE(testing::namesIn(directory.path() / "folder").empty());
+  EXPECT_FALSE(directory.exists("long.wav"));
 }
 
 // A headless run recorded, and its recording replayed: the same last screen and drawing, and

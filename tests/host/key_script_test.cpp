@@ -186,7 +186,12 @@ TEST(ParseKeyScript, RefusesMalformedScripts) {
         "<gap 99999999999999999999>",
         // Recordings: the clock comes first; a wait counts from 1.
         "a<clock 12:00:00>", "<clock 24:00:00>", "<clock 12:00>", "<at 100>", "<at 100 0>",
-        "<at x 1>", "<at -1 2>", "<stop 5>", "<key 256 1>", "<key 1>"}) {
+        "<at x 1>", "<at -1 2>", "<stop 5>", "<key 256 1>", "<key 1>",
+        // A recorded moment, like a wait, comes at most an hour after the one before.
+        "<at 3600001 1>a", "<at 1 1> <at 9000000000000000 5>a", "<at 100 1>a<stop 3600101 2>",
+        // A shot is a plain .png name in the current folder: it reaches no other file.
+        "<shot ../up.png>", "<shot /tmp/s.png>", "<shot sub/s.png>", "<shot sub\\s.png>",
+        "<shot s.txt>", "<shot .png>", "<shot s.png.keys>", "<shot s\x01.png>"}) {
     EXPECT_THROW(parseKeyScript(script, 0.1), std::invalid_argument) << script;
   }
 }
