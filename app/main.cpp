@@ -16,6 +16,7 @@
 #include "app/run_program.hpp"
 #include "editor/program.hpp"
 #include "host/common/recording_host.hpp"
+#include "host/drives/host_folder_drive.hpp"
 #include "host/headless/headless_host.hpp"
 #include "host/headless/key_script_file.hpp"
 #include "host/sdl/sdl_host.hpp"
@@ -39,7 +40,7 @@ struct RunExtras {
 };
 
 // Runs one session on the host.
-int runOn(Host& host, const Drive& drive, const RunExtras& extras) {
+int runOn(Host& host, const DrivePointer& drive, const RunExtras& extras) {
   Services services(host, drive);
   Program program(services);
   program.dataFolder = dataFolderFor(runningExecutablePath());
@@ -61,7 +62,8 @@ int runOn(Host& host, const Drive& drive, const RunExtras& extras) {
 // Runs the session on the host, through a recording of its keys when the options ask for one.
 // The Load of a drawing named on the command line is typed below the recording, which records
 // it as the user's keys.
-int runRecorded(Host& host, const HostOptions& options, const Drive& drive, RunExtras extras = {}) {
+int runRecorded(Host& host, const HostOptions& options, const DrivePointer& drive,
+                RunExtras extras = {}) {
   std::optional<OpeningHost> opening;
   Host* below = &host;
   if (!options.drawingBaseName.empty()) {
@@ -76,7 +78,7 @@ int runRecorded(Host& host, const HostOptions& options, const Drive& drive, RunE
   return runOn(recording, drive, extras);
 }
 
-int runHeadless(const HostOptions& options, const Drive& drive) {
+int runHeadless(const HostOptions& options, const DrivePointer& drive) {
   HeadlessOptions headless;
   headless.gapSeconds = options.gapMilliseconds / 1000.0;
   headless.clockStartHundredths = options.clockStartHundredths;
@@ -110,7 +112,7 @@ int runHeadless(const HostOptions& options, const Drive& drive) {
   }
 }
 
-int runWindowed(const HostOptions& options, const Drive& drive) {
+int runWindowed(const HostOptions& options, const DrivePointer& drive) {
   SdlOptions sdl;
   sdl.scale = options.scale;
   sdl.fullscreen = options.fullscreen;
@@ -146,19 +148,19 @@ int main(int argc, char** argv) {
     // Output that could not be written (a full disk, a closed pipe) is no success.
     return std::cout ? ExitStatus::ended : ExitStatus::untrappedError;
   }
-  const std::optional<Drive> drive =
-      options.driveCPath.empty() ? Drive{} : driveMappedTo(options.driveCPath);
+  const DrivePointer drive = options.driveCPath.empty() ? std::make_shared<HostFolderDrive>()
+                                                        : driveMappedTo(options.driveCPath);
   if (!drive) {
     return badOption("--drive-c wants a folder, not '" + options.driveCPath + "'");
   }
   if (!options.drawingPath.empty()) {
     try {
-      const DrawingToOpen drawing = drawingToOpen(options.drawingPath, drive->hostRoot);
+      const DrawingToOpen drawing = drawingToOpen(options.drawingPath, drive->root());
       startInFolder(drawing.folder, options);
       options.drawingBaseName = drawing.baseName;
     } catch (const std::invalid_argument& error) {
       return badOption(error.what());
     }
   }
-  return options.headless ? runHeadless(options, *drive) : runWindowed(options, *drive);
+  return options.headless ? runHeadless(options, drive) : runWindowed(options, drive);
 }

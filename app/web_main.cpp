@@ -10,6 +10,7 @@
 #include "app/run_program.hpp"
 #include "editor/program.hpp"
 #include "host/common/recording_host.hpp"
+#include "host/drives/host_folder_drive.hpp"
 #include "host/web/web_host.hpp"
 #include "host/web/web_storage.hpp"
 #include "services/services.hpp"
@@ -32,7 +33,8 @@ void putMissingSpriteFiles() {
 }
 
 int runSession(Host& host) {
-  Services services(host);
+  // The stored folder lies in the runtime's own file system, which the host-folder drive reads.
+  Services services(host, std::make_shared<HostFolderDrive>());
   Program program(services);
   return runProgram(program);
 }

@@ -24,7 +24,7 @@ add_executable(pixboard_web
   host/common/frame_changes.cpp
   host/common/key_names.cpp
   host/common/recording_host.cpp)
-target_link_libraries(pixboard_web PRIVATE pixboard_app pixboard_convert_core)
+target_link_libraries(pixboard_web PRIVATE pixboard_app pixboard_convert_core pixboard_drives)
 pixboard_own_includes(pixboard_web PRIVATE host/web host/common)
 set_target_properties(pixboard_web PROPERTIES
   OUTPUT_NAME pixboard SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${web_dir})

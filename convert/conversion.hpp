@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "services/host_files.hpp"
+#include "host/drives/host_files.hpp"
 
 namespace pixboard {
 

@@ -3,6 +3,7 @@
 
 #include "convert/conversion_error.hpp"
 #include "editor/editor_state.hpp"
+#include "host/drives/host_folder_drive.hpp"
 #include "services/error.hpp"
 #include "services/file_channel.hpp"
 #include "services/image_block.hpp"
@@ -25,7 +26,7 @@ std::string serviceErrorReason(int number) {
 Drawing readDrawingFile(const std::string& path) {
   Drawing drawing{};
   try {
-    FileChannel channel;
+    FileChannel channel{std::make_shared<HostFolderDrive>()};
     channel.openHostFile(path, FileMode::input);
     for (std::int16_t& word : drawing) {
       word = channel.readInteger();
@@ -46,7 +47,7 @@ Drawing readDrawingFile(const std::string& path) {
 
 void writeDrawingFile(const std::string& path, const Drawing& drawing) {
   try {
-    FileChannel channel;
+    FileChannel channel{std::make_shared<HostFolderDrive>()};
     channel.openHostFile(path, FileMode::output);
     for (const std::int16_t word : drawing) {
       channel.writeInteger(word);

@@ -14,7 +14,7 @@
 #include "convert/command_line.hpp"
 #include "convert/conversion.hpp"
 #include "convert/conversion_error.hpp"
-#include "services/host_files.hpp"
+#include "host/drives/host_files.hpp"
 
 namespace pixboard {
 namespace {

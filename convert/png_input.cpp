@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "services/host_files.hpp"
+#include "host/drives/host_files.hpp"
 
 namespace pixboard {
 namespace {

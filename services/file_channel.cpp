@@ -2,13 +2,8 @@
 // write-beside-then-replace that keeps the old file whole when a save fails.
 #include "services/file_channel.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <limits>
 #include <utility>
 
@@ -18,17 +13,8 @@ namespace {
 constexpr char endOfFileMark = 26;  // Ctrl-Z ends a file's text wherever it stands
 constexpr int noByte = -1;
 
-bool somethingAt(const NormalizedName& name) {
-  struct stat status {};
-  return ::stat(name.hostPath().c_str(), &status) == 0 || errno != ENOENT;
-}
-
 bool isDigit(char character) {
   return character >= '0' && character <= '9';
-}
-
-bool isAccessRefusal(int hostError) {
-  return hostError == EACCES || hostError == EPERM || hostError == EROFS;
 }
 
 // The bytes that end an item: space, comma, carriage return, and the end-of-file mark.
@@ -134,22 +120,22 @@ FileChannel::~FileChannel() {
   abandonFile();
 }
 
-void FileChannel::raiseHostError(int hostError, ErrorNumber otherwise) const {
-  raiseError(hostErrorNumber(hostError, name_, otherwise));
+void FileChannel::raiseDriveError(DriveFailure failure, ErrorNumber otherwise) const {
+  raiseError(driveErrorNumber(failure, name_, *drive_, otherwise));
 }
 
 void FileChannel::openFile(std::string_view name, FileMode mode) {
   if (isOpen()) {
     raiseError(ErrorNumber::fileAlreadyOpen);
   }
-  open(normalizeFileName(name, drive_, Wildcards::refused), mode);
+  open(normalizeFileName(name, *drive_, Wildcards::refused), mode);
 }
 
 void FileChannel::openHostFile(std::string_view hostPath, FileMode mode) {
   if (isOpen()) {
     raiseError(ErrorNumber::fileAlreadyOpen);
   }
-  open(hostFileName(hostPath), mode);
+  open(hostFileName(hostPath, *drive_), mode);
 }
 
 void FileChannel::open(NormalizedName name, FileMode mode) {
@@ -181,64 +167,35 @@ void FileChannel::open(NormalizedName name, FileMode mode) {
 }
 
 void FileChannel::openForInput(const std::string& path) {
-  bool regular = false;
-  if (const int failure = openRegularFile(path, O_RDONLY, descriptor_, regular); failure != 0) {
-    raiseHostError(failure, ErrorNumber::fileNotFound);
-  }
+  const DriveFailure failure = drive_->openForReading(path, file_);
   // A FIFO, a device or a folder is nothing the program can read: it counts as missing.
-  if (!regular) {
+  if (failure == DriveFailure::notRegularFile) {
     raiseError(ErrorNumber::fileNotFound);
   }
-}
-
-// Read and write; if the file refuses that, write only; then read only. Nothing is created.
-void FileChannel::openForProbe(const std::string& path) {
-  bool regular = false;
-  int failure = openRegularFile(path, O_RDWR, descriptor_, regular);
-  const int refusal = failure;
-  for (const int access : {O_WRONLY, O_RDONLY}) {
-    if (isAccessRefusal(failure)) {
-      failure = openRegularFile(path, access, descriptor_, regular);
-    }
-  }
-  if (failure == ENOENT) {
-    probeMissingFile(path);
-    return;
-  }
-  if (failure != 0) {
-    raiseHostError(refusal, ErrorNumber::pathFileAccessError);
-  }
-  if (!regular) {
-    raiseError(ErrorNumber::pathFileAccessError);
+  if (failure != DriveFailure::none) {
+    raiseDriveError(failure, ErrorNumber::fileNotFound);
   }
 }
 
 // The probe answers for an empty file where one could be made, and leaves the disk as it was:
 // a save then makes the file whole or not at all, and a load has nothing to take away.
-void FileChannel::probeMissingFile(const std::string& path) {
-  std::string target;
-  int failure = followLinks(path, target);
-  if (failure == 0 &&
-      ::faccessat(AT_FDCWD, folderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-    failure = errno;
+void FileChannel::openForProbe(const std::string& path) {
+  const DriveFailure failure = drive_->openForProbe(path, file_);
+  if (failure != DriveFailure::none) {
+    raiseDriveError(failure, ErrorNumber::pathFileAccessError);
   }
-  if (failure != 0) {
-    raiseHostError(failure, ErrorNumber::pathFileAccessError);
+  if (!file_) {
+    probedMissing_ = name_;
   }
-  probedMissing_ = name_;
 }
 
 // The old file must be one the program may replace; the new text goes beside it. A link is
 // written through: the file at its end is replaced and the link stays.
 void FileChannel::openForOutput(const std::string& path) {
-  bool refused = false;
-  if (const int failure = pending_.replace(path, refused); failure != 0) {
-    if (refused) {
-      raiseError(ErrorNumber::pathFileAccessError);
-    }
-    raiseHostError(failure, ErrorNumber::tooManyFiles);
+  if (const DriveFailure failure = drive_->openForReplacing(path, file_);
+      failure != DriveFailure::none) {
+    raiseDriveError(failure, ErrorNumber::tooManyFiles);
   }
-  descriptor_ = pending_.descriptor();
 }
 
 bool FileChannel::forgetProbedFile(const NormalizedName& pattern) {
@@ -251,13 +208,8 @@ bool FileChannel::forgetProbedFile(const NormalizedName& pattern) {
 }
 
 void FileChannel::release() {
-  if (mode_ == FileMode::output) {
-    pending_.discard();
-  } else if (descriptor_ >= 0) {
-    ::close(descriptor_);
-  }
+  file_.reset();
   open_ = false;
-  descriptor_ = -1;
   path_.clear();
   outputText_.clear();
   inputPosition_ = 0;
@@ -280,30 +232,19 @@ void FileChannel::closeFile() {
     return;
   }
   // Everything must reach the disk before the new file takes the old one's place.
-  int failure = writeOut(outputText_.size());
-  if (failure == 0) {
-    failure = pending_.commit();
+  DriveFailure failure = writeOut(outputText_.size());
+  if (failure == DriveFailure::none) {
+    failure = file_->commit();
   }
   release();
-  if (failure != 0) {
-    raiseHostError(failure, ErrorNumber::deviceIoError);
+  if (failure != DriveFailure::none) {
+    raiseDriveError(failure, ErrorNumber::deviceIoError);
   }
 }
 
-int FileChannel::writeOut(std::size_t count) {
+DriveFailure FileChannel::writeOut(std::size_t count) {
   std::size_t written = 0;
-  int failure = 0;
-  while (written < count) {
-    const ssize_t result = ::write(descriptor_, outputText_.data() + written, count - written);
-    if (result < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      failure = errno;
-      break;
-    }
-    written += static_cast<std::size_t>(result);
-  }
+  const DriveFailure failure = file_->write({outputText_.data(), count}, written);
   outputText_.erase(0, written);
   return failure;
 }
@@ -317,23 +258,20 @@ void FileChannel::writeInteger(std::int16_t value) {
   }
   outputText_ += integerText(value);
   while (outputText_.size() >= outputBufferBytes) {
-    if (const int failure = writeOut(outputBufferBytes); failure != 0) {
-      raiseHostError(failure, ErrorNumber::deviceIoError);
+    if (const DriveFailure failure = writeOut(outputBufferBytes); failure != DriveFailure::none) {
+      raiseDriveError(failure, ErrorNumber::deviceIoError);
     }
   }
 }
 
 bool FileChannel::fillInput() {
   input_.resize(inputBlockBytes);
-  ssize_t count = 0;
-  do {
-    count = ::read(descriptor_, input_.data(), input_.size());
-  } while (count < 0 && errno == EINTR);
-  if (count < 0) {
-    raiseHostError(errno, ErrorNumber::deviceIoError);
+  std::size_t count = 0;
+  if (const DriveFailure failure = file_->read(input_, count); failure != DriveFailure::none) {
+    raiseDriveError(failure, ErrorNumber::deviceIoError);
   }
   inputPosition_ = 0;
-  inputEnd_ = static_cast<std::size_t>(count);
+  inputEnd_ = count;
   return count > 0;
 }
 
@@ -403,29 +341,28 @@ std::uint32_t FileChannel::fileLength() {
   if (!isOpen()) {
     raiseError(ErrorNumber::badFileNameOrNumber);
   }
-  if (descriptor_ < 0) {
+  if (!file_) {
     return 0;  // the probe's file that was never made
   }
   if (mode_ == FileMode::output) {
-    if (const int failure = writeOut(outputText_.size()); failure != 0) {
-      raiseHostError(failure, ErrorNumber::deviceIoError);
+    if (const DriveFailure failure = writeOut(outputText_.size()); failure != DriveFailure::none) {
+      raiseDriveError(failure, ErrorNumber::deviceIoError);
     }
   }
-  struct stat status {};
-  if (::fstat(descriptor_, &status) != 0) {
-    raiseHostError(errno, ErrorNumber::deviceIoError);
+  std::uint64_t length = 0;
+  if (const DriveFailure failure = file_->length(length); failure != DriveFailure::none) {
+    raiseDriveError(failure, ErrorNumber::deviceIoError);
   }
   constexpr auto largest = std::numeric_limits<std::uint32_t>::max();
-  return status.st_size > static_cast<off_t>(largest) ? largest
-                                                      : static_cast<std::uint32_t>(status.st_size);
+  return length > largest ? largest : static_cast<std::uint32_t>(length);
 }
 
 bool FileChannel::holdsFile(std::string_view name) const {
-  return somethingAt(normalizeFileName(name, drive_, Wildcards::refused));
+  return drive_->holds(normalizeFileName(name, *drive_, Wildcards::refused).hostPath());
 }
 
-bool FileChannel::holdsHostFile(std::string_view hostPath) {
-  return somethingAt(hostFileName(hostPath));
+bool FileChannel::holdsHostFile(std::string_view hostPath) const {
+  return drive_->holds(hostFileName(hostPath, *drive_).hostPath());
 }
 
 }  // namespace pixboard

@@ -3,14 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/drive.hpp"
 #include "services/error.hpp"
 #include "services/file_names.hpp"
-#include "services/host_files.hpp"
 
 namespace pixboard {
 
@@ -22,7 +23,8 @@ inline constexpr std::size_t inputBlockBytes = 64 * 1024;
 
 class FileChannel {
  public:
-  explicit FileChannel(Drive drive = {}) : drive_(std::move(drive)) {}
+  // Every file of the channel lies on `drive`.
+  explicit FileChannel(DrivePointer drive) : drive_(std::move(drive)) {}
   FileChannel(const FileChannel&) = delete;
   FileChannel& operator=(const FileChannel&) = delete;
   ~FileChannel();
@@ -37,7 +39,7 @@ class FileChannel {
   // as it is: false only when the host says there is nothing, so that a file that cannot be
   // read is still found, and reported when it is opened.
   bool holdsFile(std::string_view name) const;
-  static bool holdsHostFile(std::string_view hostPath);
+  bool holdsHostFile(std::string_view hostPath) const;
   // Writes out what an output file still holds and closes; closing a closed channel does
   // nothing. An output file replaces the file of its name only here, when all of it is written.
   // When that fails the old file stays as it was, the channel is closed and the error raised.
@@ -48,7 +50,7 @@ class FileChannel {
   bool isOpen() const { return open_; }
   // The host path of the open file ("" when closed).
   const std::string& openPath() const { return path_; }
-  const Drive& drive() const { return drive_; }
+  Drive& drive() const { return *drive_; }
 
   // The probe of a missing name makes no file: the empty file it answers for exists only here,
   // until the next open or until a deletion whose pattern names it, which forgets it and
@@ -67,24 +69,23 @@ class FileChannel {
   void openForProbe(const std::string& path);
   void probeMissingFile(const std::string& path);
   void openForOutput(const std::string& path);
-  [[noreturn]] void raiseHostError(int hostError, ErrorNumber otherwise) const;
-  // Writes the first `count` bytes of the output text and drops them; returns 0 or the errno of
-  // a failed write, leaving the bytes not yet written in the buffer.
-  int writeOut(std::size_t count);
+  [[noreturn]] void raiseDriveError(DriveFailure failure, ErrorNumber otherwise) const;
+  // Writes the first `count` bytes of the output text and drops them; returns the failure of a
+  // write, leaving the bytes not yet written in the buffer.
+  DriveFailure writeOut(std::size_t count);
   bool fillInput();
   int peekByte();
   void consumeByte() { ++inputPosition_; }
   void skipSpaces();
-  // Closes the descriptor, throws away an unfinished output file and frees the channel.
+  // Closes the file, throws away an unfinished output file and frees the channel.
   void release();
 
-  Drive drive_;
+  DrivePointer drive_;
   bool open_ = false;
-  int descriptor_ = -1;  // -1 also while a probe answers for a missing file
+  std::unique_ptr<DriveFile> file_;  // none while a probe answers for a missing file
   FileMode mode_ = FileMode::input;
   NormalizedName name_;
-  std::string path_;     // the file's own name
-  PendingFile pending_;  // an output file's text until it is complete
+  std::string path_;  // the file's own name
   std::optional<NormalizedName> probedMissing_;
   std::string outputText_;
   std::vector<char> input_;

@@ -2,12 +2,6 @@
 // of the C: drive, and host error codes turned into the program's error numbers.
 #include "services/file_names.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <memory>
 #include <utility>
 
 namespace pixboard {
@@ -108,21 +102,7 @@ std::pair<std::string_view, std::string_view> splitExtension(std::string_view na
   return {name.substr(0, dot), name.substr(dot + 1)};
 }
 
-bool isDirectory(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 }  // namespace
-
-std::optional<Drive> driveMappedTo(std::string_view hostFolder) {
-  const std::unique_ptr<char, void (*)(void*)> resolved(
-      ::realpath(std::string(hostFolder).c_str(), nullptr), std::free);
-  if (!resolved || !isDirectory(resolved.get())) {
-    return std::nullopt;
-  }
-  return Drive{resolved.get()};
-}
 
 std::string joinPath(std::string_view folder, std::string_view name) {
   std::string path(folder == "/" ? "" : folder);
@@ -187,12 +167,12 @@ NormalizedName normalizeFileName(std::string_view name, std::string_view current
   return result;
 }
 
-NormalizedName hostFileName(std::string_view path) {
+NormalizedName hostFileName(std::string_view path, Drive& drive) {
   if (path.empty()) {
     raiseError(ErrorNumber::badFileNameOrNumber);
   }
   const std::string absolute =
-      path.front() == '/' ? std::string(path) : joinPath(currentHostDirectory(), path);
+      path.front() == '/' ? std::string(path) : joinPath(currentHostDirectory(drive), path);
   NormalizedName result;
   for (std::string& part : splitParts(absolute, [](char c) { return c == '/'; })) {
     if (!part.empty() && part != ".") {
@@ -208,27 +188,23 @@ NormalizedName hostFileName(std::string_view path) {
   return result;
 }
 
-std::string currentHostDirectory() {
-  std::string path(256, '\0');
-  while (::getcwd(path.data(), path.size()) == nullptr) {
-    if (errno != ERANGE) {
-      raiseError(ErrorNumber::pathNotFound);
-    }
-    path.resize(path.size() * 2);
+std::string currentHostDirectory(Drive& drive) {
+  std::string path;
+  if (drive.currentDirectory(path) != DriveFailure::none) {
+    raiseError(ErrorNumber::pathNotFound);
   }
-  path.resize(path.find('\0'));
   return path;
 }
 
-NormalizedName normalizeFileName(std::string_view name, const Drive& drive, Wildcards wildcards) {
+NormalizedName normalizeFileName(std::string_view name, Drive& drive, Wildcards wildcards) {
   NormalizedName result = normalizeFileName(name, currentDirectoryOnDrive(drive), wildcards);
-  result.driveRoot = drive.hostRoot;
+  result.driveRoot = drive.root();
   return result;
 }
 
-std::string currentDirectoryOnDrive(const Drive& drive) {
-  const std::string current = currentHostDirectory();
-  const std::string& root = drive.hostRoot;
+std::string currentDirectoryOnDrive(Drive& drive) {
+  const std::string current = currentHostDirectory(drive);
+  const std::string root = drive.root();
   if (root == "/") {
     return current;
   }
@@ -277,41 +253,34 @@ bool matchesPattern(std::string_view pattern, std::string_view name) {
   return matchesPart(patternBase, base) && matchesPart(patternExtension, extension);
 }
 
-ErrorNumber hostErrorNumber(int hostError, const NormalizedName& name, ErrorNumber otherwise) {
-  switch (hostError) {
-    case ENOENT:
-      return isDirectory(name.hostDirectory()) ? ErrorNumber::fileNotFound
-                                               : ErrorNumber::pathNotFound;
-    case ENOTDIR:
-    case ELOOP:
+ErrorNumber driveErrorNumber(DriveFailure failure, const NormalizedName& name, Drive& drive,
+                             ErrorNumber otherwise) {
+  switch (failure) {
+    case DriveFailure::missing:
+      return drive.isFolder(name.hostDirectory()) ? ErrorNumber::fileNotFound
+                                                  : ErrorNumber::pathNotFound;
+    case DriveFailure::badPath:
       return ErrorNumber::pathNotFound;
-    case ENAMETOOLONG:
+    case DriveFailure::nameTooLong:
       return ErrorNumber::badFileName;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
+    case DriveFailure::refused:
+    case DriveFailure::notRegularFile:
       return ErrorNumber::pathFileAccessError;
-    case EROFS:
-    case EBUSY:
-    case ETXTBSY:
-    case EAGAIN:
+    case DriveFailure::locked:
       return ErrorNumber::permissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
+    case DriveFailure::full:
       return ErrorNumber::diskFull;
-    case EMFILE:
-    case ENFILE:
+    case DriveFailure::tooManyOpen:
       return ErrorNumber::tooManyFiles;
-    case EIO:
+    case DriveFailure::ioError:
       return ErrorNumber::deviceIoError;
-    case ENXIO:
-    case ENODEV:
-    case ENOMEDIUM:
+    case DriveFailure::notReady:
       return ErrorNumber::diskNotReady;
-    default:
+    case DriveFailure::none:
+    case DriveFailure::other:
       return otherwise;
   }
+  return otherwise;
 }
 
 }  // namespace pixboard

@@ -1,35 +1,25 @@
 // File names as the program speaks them (drive, backslashes, capitals, 8.3 parts) mapped onto
-// the host's file system below the current directory of the C: drive.
+// a drive's host paths below the current directory of the C: drive.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/drive.hpp"
 #include "services/error.hpp"
 
 namespace pixboard {
 
 enum class Wildcards { refused, allowed };
 
-// The host folder that is C:\ : the host's root unless the launch maps the drive to a folder,
-// so that no name the program is given reaches outside that folder. Absolute and canonical.
-struct Drive {
-  std::string hostRoot = "/";
-};
-
-// The drive whose root is `hostFolder` (made absolute, links resolved); none when that is no
-// folder.
-std::optional<Drive> driveMappedTo(std::string_view hostFolder);
-
 struct NormalizedName {
-  std::string driveRoot = "/";            // the host folder of C:\ .
-  std::vector<std::string> directories;   // below the drive's root, "." and ".." resolved
-  std::string name;                       // the last part, capitalised; may hold wildcards; ""
-                                          // when the name ends in a separator, "." or ".."
-  std::string hostPath() const;           // "<root>/dir/dir/NAME"
-  std::string hostDirectory() const;      // "<root>/dir/dir"
+  std::string driveRoot = "/";           // the host folder of C:\ .
+  std::vector<std::string> directories;  // below the drive's root, "." and ".." resolved
+  std::string name;                      // the last part, capitalised; may hold wildcards; ""
+                                         // when the name ends in a separator, "." or ".."
+  std::string hostPath() const;          // "<root>/dir/dir/NAME"
+  std::string hostDirectory() const;     // "<root>/dir/dir"
 };
 
 // Normalises a name given to the file services. currentDirectory is the drive's current
@@ -39,19 +29,19 @@ struct NormalizedName {
 NormalizedName normalizeFileName(std::string_view name, std::string_view currentDirectory,
                                  Wildcards wildcards);
 // The same on `drive`, from its current directory. ".." never climbs above the drive's root.
-NormalizedName normalizeFileName(std::string_view name, const Drive& drive, Wildcards wildcards);
+NormalizedName normalizeFileName(std::string_view name, Drive& drive, Wildcards wildcards);
 
-// A host path taken as it is (relative to the current directory unless it starts with "/"):
-// its parts kept verbatim, empty parts and "." dropped. Raises 52 for an empty path.
-NormalizedName hostFileName(std::string_view path);
+// A host path taken as it is (relative to the drive's current directory unless it starts with
+// "/"): its parts kept verbatim, empty parts and "." dropped. Raises 52 for an empty path.
+NormalizedName hostFileName(std::string_view path, Drive& drive);
 
-// The process's current directory as an absolute host path; raises 76 when it is gone.
-std::string currentHostDirectory();
+// The drive's current directory as an absolute host path; raises 76 when it is gone.
+std::string currentHostDirectory(Drive& drive);
 
-// The drive's current directory as a path from its root: the process's current directory when
-// it lies inside the drive, the drive's root otherwise. Raises 76 when the process's current
+// The drive's current directory as a path from its root: the host's current directory when it
+// lies inside the drive's root folder, the root otherwise. Raises 76 when the host's current
 // directory is gone.
-std::string currentDirectoryOnDrive(const Drive& drive);
+std::string currentDirectoryOnDrive(Drive& drive);
 
 // The listing's view of a directory given as a path from the drive's root: the drive, a colon
 // and the path with backslashes ("C:\" for the root).
@@ -67,9 +57,10 @@ bool isDosFileName(std::string_view name);
 // any one character.
 bool matchesPattern(std::string_view pattern, std::string_view name);
 
-// The program's number for a host errno met while working on `name`: ENOENT is 53 when the
-// name's directory exists and 76 when it does not; codes without a number of their own give
-// `otherwise`.
-ErrorNumber hostErrorNumber(int hostError, const NormalizedName& name, ErrorNumber otherwise);
+// The program's number for a drive's failure met while working on `name`: a missing name is 53
+// when its directory exists on the drive and 76 when it does not; failures without a number of
+// their own give `otherwise`.
+ErrorNumber driveErrorNumber(DriveFailure failure, const NormalizedName& name, Drive& drive,
+                             ErrorNumber otherwise);
 
 }  // namespace pixboard

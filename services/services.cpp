@@ -3,7 +3,7 @@
 
 namespace pixboard {
 
-Services::Services(Host& host_, Drive drive)
+Services::Services(Host& host_, DrivePointer drive)
     : host(host_),
       screen(host_),
       sound(host_),

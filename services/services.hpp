@@ -12,8 +12,8 @@
 namespace pixboard {
 
 struct Services {
-  // `drive` is where C: lies on the host, a setting of the launch like the host itself.
-  explicit Services(Host& host, Drive drive = {});
+  // `drive` holds every file of the run, C: among them: a setting of the launch like the host.
+  Services(Host& host, DrivePointer drive);
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 

@@ -145,7 +145,7 @@ TEST_F(TimelapseTest, ChangeJustBeforeTheSessionEndedIsTheLastFrame) {
   {
     HeadlessHost typed(testing::scripted("<Right> "));
     RecordingHost recording(typed, "r.keys");
-    Services services(recording);
+    Services services(recording, folder.drive());
     Program program(services);
     runProgram(program);
   }

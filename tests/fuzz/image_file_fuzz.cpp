@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/drives/host_folder_drive.hpp"
 #include "services/error.hpp"
 #include "services/file_channel.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto& folder = fuzzing::workingFolder();
   folder.writeFile("INPUT.DRW", std::string(reinterpret_cast<const char*>(data), size));
-  FileChannel channel;
+  FileChannel channel{std::make_shared<HostFolderDrive>()};
   int error = 0;
   const std::vector<std::int16_t> values = readAll(channel, "INPUT.DRW", error);
   if (values.size() == mostValues) {

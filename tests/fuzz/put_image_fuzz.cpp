@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/drives/host_folder_drive.hpp"
 #include "host/headless/headless_host.hpp"
 #include "services/error.hpp"
 #include "services/file_channel.hpp"
@@ -26,7 +27,7 @@ constexpr std::array<std::size_t, 3> arrayWords = {236, 401, 501};
 std::vector<std::int16_t> readBlock(const std::string& bytes, std::size_t words) {
   fuzzing::workingFolder().writeFile("BLOCK.DRW", bytes);
   std::vector<std::int16_t> array(words, 0);
-  FileChannel channel;
+  FileChannel channel{std::make_shared<HostFolderDrive>()};
   channel.openFile("BLOCK.DRW", FileMode::input);
   try {
     for (std::int16_t& word : array) {

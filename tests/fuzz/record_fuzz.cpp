@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/drives/host_folder_drive.hpp"
 #include "host/time_of_day.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "tests/support/recorded_session.hpp"
@@ -93,19 +94,19 @@ Session sessionOf(const std::uint8_t* data, std::size_t size) {
 
 // A fresh folder below the working folder, with the sprite files: a drive C: of its own. The
 // program moves into its drive; each run starts from the working folder, outside every drive.
-Drive freshDrive(const std::string& name) {
+std::shared_ptr<HostFolderDrive> freshDrive(const std::string& name) {
   std::filesystem::current_path(fuzzing::workingFolder().path());
   const std::filesystem::path folder = fuzzing::workingFolder().path() / name;
   std::filesystem::remove_all(folder);
   fuzzing::workingFolder().installSpriteFiles(name);
-  return Drive{folder.string()};
+  return std::make_shared<HostFolderDrive>(folder.string());
 }
 
-std::map<std::string, std::string> filesOf(const Drive& drive) {
+std::map<std::string, std::string> filesOf(HostFolderDrive& drive) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.hostRoot)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.root())) {
     if (entry.is_regular_file()) {
-      files[std::filesystem::relative(entry.path(), drive.hostRoot).string()] =
+      files[std::filesystem::relative(entry.path(), drive.root()).string()] =
           fuzzing::workingFolder().readFile(entry.path().string());
     }
   }
@@ -122,13 +123,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Session session = sessionOf(data, size);
   const std::string recordingPath = (fuzzing::workingFolder().path() / "session.keys").string();
-  const Drive typed = freshDrive("TYPED");
+  const auto typed = freshDrive("TYPED");
   testing::BusyMachine machine(session.presses, session.closeSeconds, session.startHundredths,
                                session.habits);
   const testing::SessionView original = testing::recordOn(machine, recordingPath, typed);
   const std::string recording = fuzzing::workingFolder().readFile(recordingPath);
 
-  const Drive replayed = freshDrive("REPLAYED");
+  const auto replayed = freshDrive("REPLAYED");
   const testing::SessionView replay = testing::replayRecording(recording, replayed);
   const std::optional<std::string> difference =
       testing::firstDifference(original, replay, original.keys.size());
@@ -140,6 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool stopped = recording.find("<stop ") != std::string::npos;
   fuzzing::require(replay.status == (stopped ? ExitStatus::scriptRanOut : original.status),
                    "the replay ended with status " + std::to_string(replay.status));
-  fuzzing::require(filesOf(typed) == filesOf(replayed), "the folders differ\n" + recording);
+  fuzzing::require(filesOf(*typed) == filesOf(*replayed), "the folders differ\n" + recording);
   return 0;
 }

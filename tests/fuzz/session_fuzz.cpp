@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/run_program.hpp"
+#include "host/drives/host_folder_drive.hpp"
 #include "services/file_names.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "tests/soak/drawing_fixtures.hpp"
@@ -177,10 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [name, bytes] : input.files) {
     folder.writeFile(std::string(workFolder) + "/" + name, bytes);
   }
-  const std::optional<Drive> drive = driveMappedTo((folder.path() / driveFolder).string());
-  fuzzing::require(drive.has_value(), "no C: folder");
+  const DrivePointer drive = driveMappedTo((folder.path() / driveFolder).string());
+  fuzzing::require(drive != nullptr, "no C: folder");
   std::filesystem::current_path(folder.path() / workFolder);
-  testing::Session session(input.keys, *drive);
+  testing::Session session(input.keys, drive);
   PassChecker checker;
   session.program.onEditPass = [&checker](const Program& program) { checker.check(program); };
   const int status = session.run();

@@ -384,7 +384,7 @@ TEST(ReadOnly, AFileTheRunningUserMayNotWriteIsReadOnly) {
   folder.writeFile("ROOT.DRW", oldDrawing);
   std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
   std::filesystem::permissions(folder.path() / "ROOT.DRW", std::filesystem::perms{0644});
-  const Drive drive = folder.drive();
+  const DrivePointer drive = folder.drive();
   const int result = testing::runInChild([&] {
     const UserIds user = nobody();
     if (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0) {
@@ -503,7 +503,7 @@ std::vector<int> savedValues() {
 }
 
 // The save a killed child was making: 401 values written and closed.
-void saveDrawing(const Drive& drive, const char* name) {
+void saveDrawing(const DrivePointer& drive, const char* name) {
   FileChannel channel{drive};
   channel.openFile(name, FileMode::output);
   for (const int value : savedValues()) {
@@ -518,7 +518,7 @@ std::string savedText() {
 
 // Runs a save in a traced child and kills it at the given stop on its way through the system
 // calls; true when the save finished before that.
-bool killSaveAtStop(const Drive& drive, const char* name, int stop) {
+bool killSaveAtStop(const DrivePointer& drive, const char* name, int stop) {
   const pid_t child = ::fork();
   if (child == 0) {
     if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
@@ -551,7 +551,7 @@ bool killSaveAtStop(const Drive& drive, const char* name, int stop) {
 // left only by a kill between its naming and the rename, and the next save removes it.
 TEST(KilledSave, LeavesTheOldOrTheNewFileWholeAndNoLitter) {
   TempDirectory folder;
-  const Drive drive = folder.drive();
+  const DrivePointer drive = folder.drive();
   const std::string saved = savedText();
   int kills = 0;
   for (const char* name : {"NEW.DRW", "OLD.DRW"}) {

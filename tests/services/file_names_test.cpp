@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "host/drives/host_files.hpp"
+#include "host/drives/host_folder_drive.hpp"
 #include "tests/support/temp_directory.hpp"
 
 namespace pixboard {
@@ -81,10 +83,10 @@ TEST(HostPath, JoinsDirectoryAndName) {
 TEST(DriveMappedToAFolder, NoNameResolvesOutsideIt) {
   testing::TempDirectory folder;
   std::filesystem::create_directories(folder.path() / "SUB" / "DEEP");
-  const Drive drive = *driveMappedTo(folder.path().string());
+  const auto drive = driveMappedTo(folder.path().string());
   const std::string root = std::filesystem::canonical(folder.path()).string();
   std::filesystem::current_path(folder.path() / "SUB" / "DEEP");
-  EXPECT_EQ(currentDirectoryOnDrive(drive), "/SUB/DEEP");
+  EXPECT_EQ(currentDirectoryOnDrive(*drive), "/SUB/DEEP");
   struct Case {
     const char* name;
     std::string path;
@@ -93,11 +95,11 @@ TEST(DriveMappedToAFolder, NoNameResolvesOutsideIt) {
                         Case{"..\\..\\..\\..\\x", root + "/X"}, Case{"C:\\..\\x", root + "/X"},
                         Case{"/../etc/passwd", root + "/ETC/PASSWD"},
                         Case{"..\\deep\\..\\..\\..\\y", root + "/Y"}}) {
-    EXPECT_EQ(normalizeFileName(c.name, drive, refused).hostPath(), c.path) << c.name;
+    EXPECT_EQ(normalizeFileName(c.name, *drive, refused).hostPath(), c.path) << c.name;
   }
   std::filesystem::current_path("/");
-  EXPECT_EQ(currentDirectoryOnDrive(drive), "/");
-  EXPECT_EQ(normalizeFileName("x", drive, refused).hostPath(), root + "/X");
+  EXPECT_EQ(currentDirectoryOnDrive(*drive), "/");
+  EXPECT_EQ(normalizeFileName("x", *drive, refused).hostPath(), root + "/X");
   EXPECT_FALSE(driveMappedTo((folder.path() / "NONE").string()));
 }
 
@@ -131,6 +133,12 @@ TEST(MatchesPattern, StarAndQuestionMarkWorkWithinBaseAndExtension) {
         Case{"CAT.DRW", "COT.DRW", false}}) {
     EXPECT_EQ(matchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
   }
+}
+
+// A host errno as the host-folder drive reports it and the services number it.
+ErrorNumber hostErrorNumber(int hostError, const NormalizedName& name, ErrorNumber otherwise) {
+  HostFolderDrive machine;
+  return driveErrorNumber(driveFailureOf(hostError), name, machine, otherwise);
 }
 
 TEST(HostErrorNumber, MissingFileOrMissingFolder) {

@@ -120,7 +120,8 @@ void BusyMachine::deliverPressed() {
   }
 }
 
-SessionView recordOn(BusyMachine& machine, const std::string& recordingPath, const Drive& drive) {
+SessionView recordOn(BusyMachine& machine, const std::string& recordingPath,
+                     const DrivePointer& drive) {
   {
     RecordingHost recording(machine, recordingPath);
     Services services(recording, drive);
@@ -133,7 +134,7 @@ SessionView recordOn(BusyMachine& machine, const std::string& recordingPath, con
   return machine.view;
 }
 
-SessionView replayRecording(const std::string& recording, const Drive& drive) {
+SessionView replayRecording(const std::string& recording, const DrivePointer& drive) {
   WatchedHeadless host(scripted(recording));
   Services services(host, drive);
   Program program(services);

@@ -77,10 +77,11 @@ class BusyMachine : public Host {
 
 // Runs the program on the machine through a recording written to `recordingPath`, with C: the
 // folder `drive`; returns what the machine showed.
-SessionView recordOn(BusyMachine& machine, const std::string& recordingPath, const Drive& drive);
+SessionView recordOn(BusyMachine& machine, const std::string& recordingPath,
+                     const DrivePointer& drive);
 
 // Replays a recording headless with C: the folder `drive`.
-SessionView replayRecording(const std::string& recording, const Drive& drive);
+SessionView replayRecording(const std::string& recording, const DrivePointer& drive);
 
 // The screen without the free space of the disk, which the file listing shows as the disk has
 // it at the time (other programs write to it between a session and its replay).

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/run_program.hpp"
+#include "host/drives/host_folder_drive.hpp"
 #include "tests/support/screen_text.hpp"
 #include "tests/support/scripted.hpp"
 
@@ -12,8 +13,8 @@ namespace pixboard::testing {
 namespace {
 
 // C: is the folder the session runs in, so that no name typed in it reaches outside.
-Drive currentFolderDrive() {
-  return Drive{std::filesystem::current_path().string()};
+DrivePointer currentFolderDrive() {
+  return std::make_shared<HostFolderDrive>(std::filesystem::current_path().string());
 }
 
 }  // namespace
@@ -21,7 +22,7 @@ Drive currentFolderDrive() {
 Session::Session(std::string keyScript, HeadlessOptions options)
     : Session(std::move(keyScript), currentFolderDrive(), std::move(options)) {}
 
-Session::Session(std::string keyScript, Drive drive, HeadlessOptions options)
+Session::Session(std::string keyScript, DrivePointer drive, HeadlessOptions options)
     : host(scripted(std::move(keyScript), std::move(options))),
       services(host, std::move(drive)),
       program(services) {}

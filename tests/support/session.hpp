@@ -51,7 +51,7 @@ class Session {
  public:
   explicit Session(std::string keyScript, HeadlessOptions options = {});
   // The same with C: mapped to `drive`, a folder at or above the current directory.
-  Session(std::string keyScript, Drive drive, HeadlessOptions options = {});
+  Session(std::string keyScript, DrivePointer drive, HeadlessOptions options = {});
 
   // Runs until the program ends; returns the exit status.
   int run();

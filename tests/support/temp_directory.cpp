@@ -72,8 +72,8 @@ void TempDirectory::installSpriteFiles(const std::string& below) const {
   }
 }
 
-Drive TempDirectory::drive() const {
-  return Drive{std::filesystem::canonical(path_).string()};
+std::shared_ptr<HostFolderDrive> TempDirectory::drive() const {
+  return std::make_shared<HostFolderDrive>(std::filesystem::canonical(path_).string());
 }
 
 std::vector<std::string> namesIn(const std::filesystem::path& folder) {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/drives/host_folder_drive.hpp"
 #include "services/file_names.hpp"
 
 namespace pixboard::testing {
@@ -25,7 +27,7 @@ class TempDirectory {
   // (made when missing).
   void installSpriteFiles(const std::string& below = "") const;
   // The C: drive mapped to this folder, so that no name a test types reaches outside it.
-  Drive drive() const;
+  std::shared_ptr<HostFolderDrive> drive() const;
 
  private:
   std::filesystem::path path_;

@@ -1,6 +1,6 @@
 // The host file system under the file services: the read-only rule, regular files only, links
 // followed by hand, and the pending file that replaces a drawing in one step when it is whole.
-#include "services/host_files.hpp"
+#include "host/drives/host_files.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,8 +12,6 @@
 #include <climits>
 #include <memory>
 #include <string_view>
-
-#include "services/file_names.hpp"
 
 namespace pixboard {
 namespace {
@@ -90,6 +88,51 @@ bool meansNoUnnamedFiles(int failure) {
 
 }  // namespace
 
+DriveFailure driveFailureOf(int hostError) {
+  switch (hostError) {
+    case 0:
+      return DriveFailure::none;
+    case ENOENT:
+      return DriveFailure::missing;
+    case ENOTDIR:
+    case ELOOP:
+      return DriveFailure::badPath;
+    case ENAMETOOLONG:
+      return DriveFailure::nameTooLong;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return DriveFailure::refused;
+    case EROFS:
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+      return DriveFailure::locked;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return DriveFailure::full;
+    case EMFILE:
+    case ENFILE:
+      return DriveFailure::tooManyOpen;
+    case EIO:
+      return DriveFailure::ioError;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+      return DriveFailure::notReady;
+    default:
+      return DriveFailure::other;
+  }
+}
+
+std::string hostPathIn(std::string_view folder, std::string_view name) {
+  std::string path(folder == "/" ? "" : folder);
+  path += '/';
+  path += name;
+  return path;
+}
+
 bool isReadOnly(const std::string& path, const struct stat& status) {
   if ((status.st_mode & S_IWUSR) == 0) {
     return true;
@@ -123,7 +166,7 @@ int followLinks(const std::string& path, std::string& target) {
       return ENAMETOOLONG;
     }
     const std::string next(link.data(), static_cast<std::size_t>(length));
-    target = next.front() == '/' ? next : joinPath(folderOf(target), next);
+    target = next.front() == '/' ? next : hostPathIn(folderOf(target), next);
   }
   return ELOOP;
 }
@@ -179,7 +222,7 @@ int PendingFile::create(const std::string& target, const FileKeeping& keeping,
     }
   }
   if (descriptor < 0) {
-    hidden = joinPath(folder, hiddenNameStart() + "XXXXXX");
+    hidden = hostPathIn(folder, hiddenNameStart() + "XXXXXX");
     descriptor = ::mkostemp(hidden.data(), O_CLOEXEC);
     if (descriptor < 0) {
       return errno;
@@ -253,7 +296,7 @@ int PendingFile::linkUnnamed() {
   if (errno != EEXIST) {
     return errno;
   }
-  const std::string start = joinPath(folderOf(target_), hiddenNameStart());
+  const std::string start = hostPathIn(folderOf(target_), hiddenNameStart());
   for (int attempt = 0; attempt < mostHiddenNameAttempts; ++attempt) {
     const std::string hidden = start + std::to_string(attempt);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {

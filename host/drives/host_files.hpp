@@ -1,14 +1,23 @@
-// The host file system as the file services use it: the read-only rule, regular files opened
+// The host file system under the host-folder drive: the read-only rule, regular files opened
 // without blocking, links followed, and a new file's text kept unnamed until it is complete.
-// Failures come back as the host's errno; the caller turns them into the program's numbers.
+// Failures come back as the host's errno; driveFailureOf() says what each means.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
+
+#include "host/drive.hpp"
 
 namespace pixboard {
+
+// What an errno means to the services.
+DriveFailure driveFailureOf(int hostError);
+
+// `name` in the host folder `folder`.
+std::string hostPathIn(std::string_view folder, std::string_view name);
 
 // A file the program may not replace or delete: its read-only attribute (the owner's write
 // permission) is off, or the running user (by its effective ids) may not write it.

@@ -1,0 +1,101 @@
+// The disk behind the host: every file operation the program makes, on host paths. The services
+// keep the program's rules (names, channels, buffers, error numbers); a drive keeps the machine's.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pixboard {
+
+// Why a drive could not do what it was asked, in words every machine shares; the services give
+// each its error number.
+enum class DriveFailure : std::uint8_t {
+  none,
+  missing,         // nothing of that name
+  notRegularFile,  // something is there, but no file the program may read or replace
+  badPath,         // a folder on the way is none, or links never end
+  nameTooLong,
+  refused,  // no permission, or a folder where a file was wanted
+  locked,   // a read-only medium, or in use
+  full,     // no room, or over a quota or a size limit
+  tooManyOpen,
+  ioError,
+  notReady,  // no medium, no device
+  other,     // anything else: the service's own number for the step applies
+};
+
+// A file a drive opened. Destroying it closes it; an output file not committed is thrown away and
+// the file of its name stays as it was.
+class DriveFile {
+ public:
+  virtual ~DriveFile() = default;
+  // Reads up to bytes.size() bytes; `count` 0 at the end of the file.
+  virtual DriveFailure read(std::span<char> bytes, std::size_t& count) = 0;
+  // Writes `bytes` (an output file's pending text); `written` says how many reached the file,
+  // all of them unless it fails.
+  virtual DriveFailure write(std::string_view bytes, std::size_t& written) = 0;
+  // The length of the file in bytes as it stands, pending text included.
+  virtual DriveFailure length(std::uint64_t& bytes) = 0;
+  // An output file only: makes the text the file of its name in one step, safe on the disk.
+  // On a failure the old file stays as it was. Either way the text is gone afterwards.
+  virtual DriveFailure commit() = 0;
+};
+
+// What a listing finds: a file or a folder the program may see.
+struct DriveEntry {
+  std::string name;
+  bool folder = false;
+  bool readOnly = false;  // a file the program may not replace or delete
+
+  friend bool operator==(const DriveEntry&, const DriveEntry&) = default;
+};
+
+// The names a listing wants: `pattern` says which in words (it keys a recorded answer), `wanted`
+// decides.
+struct NameFilter {
+  std::string_view pattern;
+  std::function<bool(std::string_view)> wanted;
+};
+
+class Drive {
+ public:
+  virtual ~Drive() = default;
+
+  // The host folder that is C:\ : absolute, "/" when the drive is the whole machine.
+  virtual std::string root() = 0;
+  // The current directory as an absolute host path.
+  virtual DriveFailure currentDirectory(std::string& path) = 0;
+
+  // Whether anything at all is at `path`: false only when the drive says surely nothing, so that
+  // a file that cannot be read is still found, and reported when it is opened.
+  virtual bool holds(const std::string& path) = 0;
+  virtual bool isFolder(const std::string& path) = 0;
+
+  // Opens a regular file (links followed) for reading. notRegularFile for anything else.
+  virtual DriveFailure openForReading(const std::string& path,
+                                      std::unique_ptr<DriveFile>& file) = 0;
+  // Opens a regular file to probe it, as writable as the drive allows, never creating it. A
+  // missing file that could be made gives none and no file.
+  virtual DriveFailure openForProbe(const std::string& path, std::unique_ptr<DriveFile>& file) = 0;
+  // Starts the text that replaces the file at `path` or makes it; commit() puts it in place. A
+  // link is written through, an old file keeps its permissions and owners; an old file that is
+  // read-only or no regular file is refused.
+  virtual DriveFailure openForReplacing(const std::string& path,
+                                        std::unique_ptr<DriveFile>& file) = 0;
+
+  // The files and folders in `folder` whose names the filter wants, in any order.
+  virtual DriveFailure list(const std::string& folder, const NameFilter& filter,
+                            std::vector<DriveEntry>& entries) = 0;
+  virtual DriveFailure remove(const std::string& path) = 0;
+  // The bytes free for the user on the drive that holds `folder`.
+  virtual DriveFailure freeBytes(const std::string& folder, std::uint64_t& bytes) = 0;
+};
+
+using DrivePointer = std::shared_ptr<Drive>;
+
+}  // namespace pixboard
