@@ -1,5 +1,6 @@
 // The program's entry: picks the host the options ask for, runs the program on it and turns the
 // way it ended into the exit status.
+#include <csignal>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -135,6 +136,9 @@ int runWindowed(const HostOptions& options, const DrivePointer& drive) {
 
 int main(int argc, char** argv) {
   using namespace pixboard;
+  // A write past the file-size limit fails with EFBIG, which is reported as a full disk,
+  // instead of ending the process with its work lost.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   HostOptions options;
   try {

@@ -1,6 +1,7 @@
 // pixboard-convert: drawing files to PNG and back, one pair or many files at once.
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <functional>
 #include <iostream>
 #include <set>
@@ -143,6 +144,9 @@ int makeThumbnail(const ConvertCommand& command) {
 
 int main(int argc, char** argv) {
   using namespace pixboard;
+  // A write past the file-size limit fails with EFBIG, which is reported as a full disk,
+  // instead of ending the process with its work lost.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   ConvertCommand command;
   try {
