@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/host.hpp"
+#include "host/key_script_limits.hpp"
 #include "host/time_of_day.hpp"
 
 namespace pixboard {

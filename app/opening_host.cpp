@@ -1,6 +1,8 @@
 // The opening host: types the Load of the drawing named on the command line.
 #include "app/opening_host.hpp"
 
+#include "host/pc_keys.hpp"
+
 namespace pixboard {
 
 OpeningHost::OpeningHost(Host& host, const std::string& baseName) : host_(host) {

@@ -26,6 +26,7 @@ class OpeningHost : public Host {
   double nowSeconds() override { return host_.nowSeconds(); }
   std::int32_t timeOfDayHundredths() override { return host_.timeOfDayHundredths(); }
   void pump(double deadlineSeconds) override;
+  void writeToTerminal(std::string_view text) override { host_.writeToTerminal(text); }
   void waitForTerminalKey() override { host_.waitForTerminalKey(); }
   void attach(const Framebuffer& framebuffer, KeySink& keys) override;
   bool openDisplay() override { return host_.openDisplay(); }

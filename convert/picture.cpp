@@ -18,6 +18,7 @@ class ScreenOnlyHost : public Host {
   double nowSeconds() override { return 0; }
   std::int32_t timeOfDayHundredths() override { return 0; }
   void pump(double) override {}
+  void writeToTerminal(std::string_view) override {}
   void waitForTerminalKey() override {}
   void attach(const Framebuffer&, KeySink&) override {}
   bool openDisplay() override { return true; }

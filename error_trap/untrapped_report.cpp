@@ -1,7 +1,6 @@
 // The report for an error that reaches no trap (raised before the trap is installed or while it
 // runs): the error's text and place, then a wait for one key before the program ends.
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 #include "error_trap/error_trap.hpp"
@@ -47,10 +46,10 @@ void reportOnScreen(Services& services, const std::string& line) {
 }
 
 void reportOnTerminal(Services& services, const std::string& line) {
-  std::cout << '\n' << line << '\n' << '\n' << hitAnyKey << std::flush;
+  services.host.writeToTerminal("\n" + line + "\n\n" + std::string(hitAnyKey));
   pause(services.host);
   services.host.waitForTerminalKey();
-  std::cout << '\n' << std::flush;
+  services.host.writeToTerminal("\n");
 }
 
 }  // namespace

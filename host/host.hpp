@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
+
+#include "host/exit_status.hpp"
 
 namespace pixboard {
 
@@ -38,113 +41,6 @@ struct KeyEvent {
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
-// The PC keyboard's scan codes and the key events it reports, for every host and the keyboard
-// service alike.
-namespace pc_keys {
-
-// Scan codes of the keys that report one, as the keyboard controller numbers them.
-inline constexpr std::uint8_t escScan = 1;
-inline constexpr std::uint8_t backspaceScan = 14;
-inline constexpr std::uint8_t tabScan = 15;
-inline constexpr std::uint8_t enterScan = 28;
-inline constexpr std::uint8_t spaceScan = 57;
-inline constexpr std::uint8_t f1Scan = 59;  // F1..F10 are 59..68
-inline constexpr std::uint8_t f11Scan = 133;
-inline constexpr std::uint8_t f12Scan = 134;
-inline constexpr std::uint8_t homeScan = 71;
-inline constexpr std::uint8_t upScan = 72;
-inline constexpr std::uint8_t pageUpScan = 73;
-inline constexpr std::uint8_t leftScan = 75;
-inline constexpr std::uint8_t rightScan = 77;
-inline constexpr std::uint8_t endScan = 79;
-inline constexpr std::uint8_t downScan = 80;
-inline constexpr std::uint8_t pageDownScan = 81;
-inline constexpr std::uint8_t insertScan = 82;
-inline constexpr std::uint8_t deleteScan = 83;
-inline constexpr std::uint8_t controlLeftScan = 115;
-inline constexpr std::uint8_t controlRightScan = 116;
-inline constexpr std::uint8_t controlEndScan = 117;
-inline constexpr std::uint8_t controlPageDownScan = 118;
-inline constexpr std::uint8_t controlHomeScan = 119;
-
-// The scan codes of the keys that type the printable ASCII characters on a US keyboard
-// (shifted or not), by character code; 0 for anything else.
-constexpr std::array<std::uint8_t, 128> makeScanCodeTable() {
-  constexpr const char* rows[] = {
-      "1!2@3#4$5%6^7&8*9(0)-_=+",   // scan 2..13, two characters per key
-      "qQwWeErRtTyYuUiIoOpP[{]}",   // scan 16..27
-      "aAsSdDfFgGhHjJkKlL;:'\"`~",  // scan 30..41
-      "\\|zZxXcCvVbBnNmM,<.>/?",    // scan 43..53
-  };
-  constexpr std::uint8_t firstScan[] = {2, 16, 30, 43};
-  std::array<std::uint8_t, 128> table{};
-  table[' '] = spaceScan;
-  for (int row = 0; row < 4; ++row) {
-    for (int i = 0; rows[row][i] != '\0'; ++i) {
-      table[static_cast<unsigned char>(rows[row][i])] =
-          static_cast<std::uint8_t>(firstScan[row] + i / 2);
-    }
-  }
-  return table;
-}
-
-inline constexpr std::array<std::uint8_t, 128> scanCodeTable = makeScanCodeTable();
-
-// The scan code of the key that types a printable ASCII character; 0 for anything else. A
-// table, as the key scripts and the line input ask this for every key.
-constexpr std::uint8_t scanCodeForCharacter(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  return code < scanCodeTable.size() ? scanCodeTable[code] : 0;
-}
-
-// Whether a scan code is one of the 26 letter keys' (Alt with a letter reports only this).
-constexpr bool isLetterScan(std::uint8_t scanCode) {
-  for (char letter = 'a'; letter <= 'z'; ++letter) {
-    if (scanCodeForCharacter(letter) == scanCode) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// A printable character as the keyboard reports it: the character and its key's scan code.
-constexpr KeyEvent characterKey(char c) {
-  return KeyEvent{static_cast<std::uint8_t>(c), scanCodeForCharacter(c)};
-}
-
-// An extended key: character 0 and the scan code.
-constexpr KeyEvent extendedKey(std::uint8_t scanCode) {
-  return KeyEvent{0, scanCode};
-}
-
-// Ctrl with a letter: the control character 1..26 and the letter's scan code.
-constexpr KeyEvent controlLetterKey(char letter) {
-  const char lower =
-      letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
-  return KeyEvent{static_cast<std::uint8_t>(lower - 'a' + 1), scanCodeForCharacter(lower)};
-}
-
-// Alt with a letter: character 0 and the letter's scan code.
-constexpr KeyEvent altLetterKey(char letter) {
-  return extendedKey(scanCodeForCharacter(letter));
-}
-
-// The function keys F1..F12.
-constexpr KeyEvent functionKey(int number) {
-  if (number <= 10) {
-    return extendedKey(static_cast<std::uint8_t>(f1Scan + number - 1));
-  }
-  return extendedKey(number == 11 ? f11Scan : f12Scan);
-}
-
-inline constexpr KeyEvent enterKey{13, enterScan};
-inline constexpr KeyEvent escKey{27, escScan};
-inline constexpr KeyEvent tabKey{9, tabScan};
-inline constexpr KeyEvent backspaceKey{8, backspaceScan};
-inline constexpr KeyEvent spaceKey{32, spaceScan};
-
-}  // namespace pc_keys
-
 // Receives the keys the host collects while it pumps events.
 class KeySink {
  public:
@@ -169,18 +65,6 @@ inline void cutTonesFrom(std::vector<Tone>& tones, double seconds) {
     tone.endSeconds = std::min(tone.endSeconds, seconds);
   }
 }
-
-// The longest gap between a headless run's keys, and the longest single wait its key script may
-// ask for: an hour, so that no one option or item holds the virtual clock for days.
-inline constexpr int maximumGapMilliseconds = 3600 * 1000;
-
-// The process's exit statuses: the ways a session can end.
-struct ExitStatus {
-  static constexpr int ended = 0;           // End, or the window closed
-  static constexpr int untrappedError = 1;  // the untrapped-error report ended it
-  static constexpr int badOption = 2;       // a host option or its file was unusable
-  static constexpr int scriptRanOut = 3;    // the key script ran out while the program ran
-};
 
 // Thrown out of pump() when the host ends the session (the window closed, the key script ran
 // out). The program's trampoline turns it into the exit status; nothing else catches it.
@@ -209,8 +93,9 @@ class Host {
   // When the deadline lies in the future, first waits for the next event or the deadline,
   // whichever comes first. May throw SessionEnd or HostOutputError.
   virtual void pump(double deadlineSeconds) = 0;
-  // Without a display the untrapped-error report is written to standard output; this then
-  // waits for one key on the machine's terminal, or returns at once when there is none.
+  // Without a display the untrapped-error report goes to the machine's terminal: this writes
+  // its text there, and the next waits for one key on it, or returns at once when there is none.
+  virtual void writeToTerminal(std::string_view text) = 0;
   virtual void waitForTerminalKey() = 0;
 
   // Connects the program's screen and keyboard. Called once, before anything else.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "host/pc_keys.hpp"
+
 namespace pixboard {
 namespace {
 

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "host/pc_keys.hpp"
+
 namespace pixboard {
 namespace {
 

@@ -30,6 +30,7 @@ class RecordingHost : public Host, private KeySink {
   std::int32_t timeOfDayHundredths() override;
   // May throw HostOutputError when the recording cannot be written.
   void pump(double deadlineSeconds) override;
+  void writeToTerminal(std::string_view text) override { host_.writeToTerminal(text); }
   void waitForTerminalKey() override { host_.waitForTerminalKey(); }
   void attach(const Framebuffer& framebuffer, KeySink& keys) override;
   bool openDisplay() override { return host_.openDisplay(); }

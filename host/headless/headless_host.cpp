@@ -3,6 +3,7 @@
 #include "host/headless/headless_host.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "host/common/png_writer.hpp"
@@ -41,6 +42,12 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
 
 std::int32_t HeadlessHost::timeOfDayHundredths() {
   return timeOfDayAfter(options_.clockStartHundredths, now_);
+}
+
+void HeadlessHost::writeToTerminal(std::string_view text) {
+  terminalText_ += text;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
 }
 
 void HeadlessHost::attach(const Framebuffer& framebuffer, KeySink& keys) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/headless/key_script.hpp"
@@ -34,6 +35,8 @@ class HeadlessHost : public Host {
   double nowSeconds() override { return now_; }
   std::int32_t timeOfDayHundredths() override;
   void pump(double deadlineSeconds) override;
+  // Writes to standard output, and keeps what it wrote for terminalText().
+  void writeToTerminal(std::string_view text) override;
   // Its keys come only from the script: it never reads a terminal.
   void waitForTerminalKey() override {}
   void attach(const Framebuffer& framebuffer, KeySink& keys) override;
@@ -47,6 +50,8 @@ class HeadlessHost : public Host {
   void finish();
   // The speaker's timeline as it sounded, cuts applied (empty unless the options record tones).
   const std::vector<Tone>& tones() const { return tones_; }
+  // All that was written to the terminal.
+  const std::string& terminalText() const { return terminalText_; }
   // Keys of the script not yet typed.
   std::size_t keysLeft() const { return keysLeft_; }
   // The moment the script runs out: one second after its last key (or after the start).
@@ -69,6 +74,7 @@ class HeadlessHost : public Host {
   const Framebuffer* framebuffer_ = nullptr;
   KeySink* keys_ = nullptr;
   std::vector<Tone> tones_;
+  std::string terminalText_;
   std::optional<SpeakerRecorder> recorder_;
 };
 

@@ -12,6 +12,8 @@
 
 #include "host/common/key_names.hpp"
 #include "host/host.hpp"
+#include "host/key_script_limits.hpp"
+#include "host/pc_keys.hpp"
 #include "host/time_of_day.hpp"
 
 namespace pixboard {

@@ -222,6 +222,11 @@ void SdlHost::Devices::handleKeys(const SdlKeyInput& input) {
   }
 }
 
+void SdlHost::writeToTerminal(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
 void SdlHost::waitForTerminalKey() {
   readTerminalKey();
 }

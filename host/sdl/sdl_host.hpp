@@ -26,6 +26,7 @@ class SdlHost : public Host {
   double nowSeconds() override;
   std::int32_t timeOfDayHundredths() override;
   void pump(double deadlineSeconds) override;
+  void writeToTerminal(std::string_view text) override;
   void waitForTerminalKey() override;
   void attach(const Framebuffer& framebuffer, KeySink& keys) override;
   bool openDisplay() override;

@@ -3,6 +3,7 @@
 #include "host/sdl/sdl_keys.hpp"
 
 #include "host/host.hpp"
+#include "host/pc_keys.hpp"
 
 namespace pixboard {
 namespace {

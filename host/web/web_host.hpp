@@ -25,6 +25,7 @@ class WebHost : public Host {
   std::int32_t timeOfDayHundredths() override;
   void pump(double deadlineSeconds) override;
   // The page always has its canvas, so no report goes to a terminal; there is none to wait on.
+  void writeToTerminal(std::string_view) override {}
   void waitForTerminalKey() override {}
   void attach(const Framebuffer& framebuffer, KeySink& keys) override;
   bool openDisplay() override;

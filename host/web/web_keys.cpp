@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/pc_keys.hpp"
+
 namespace pixboard {
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/host.hpp"
+#include "host/pc_keys.hpp"
 #include "tests/support/recorded_session.hpp"
 #include "tests/support/sprite_folder_test.hpp"
 

@@ -163,17 +163,16 @@ TEST_F(ErrorTrapTest, ErrorDuringTheTrapEndsWithTheReport) {
 }
 
 // Without a display the graphics mode fails before the trap is installed; the report goes to
-// standard output, and the headless host, which has no terminal, answers its key wait at once.
-TEST_F(ErrorTrapTest, ReportWithoutDisplayGoesToStandardOutput) {
+// the host's terminal, and the headless host, which has no terminal keys, answers its key wait
+// at once.
+TEST_F(ErrorTrapTest, ReportWithoutDisplayGoesToTheTerminal) {
   HeadlessOptions options;
   options.display = false;
   Session session("", options);
-  ::testing::internal::CaptureStdout();
   const int status = session.run();
-  const std::string output = ::testing::internal::GetCapturedStdout();
 
   EXPECT_EQ(status, ExitStatus::untrappedError);
-  EXPECT_EQ(output,
+  EXPECT_EQ(session.host.terminalText(),
             "\nIllegal function call in line 0 of module PIXBOARD at address 0000:0000\n"
             "\nHit any key to return to system\n");
   EXPECT_DOUBLE_EQ(session.host.nowSeconds(), 0.5);

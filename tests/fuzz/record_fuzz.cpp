@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/drives/host_folder_drive.hpp"
+#include "host/pc_keys.hpp"
 #include "host/time_of_day.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "tests/support/recorded_session.hpp"

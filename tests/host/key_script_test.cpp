@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/host.hpp"
+#include "host/pc_keys.hpp"
 
 namespace pixboard {
 namespace {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "host/headless/headless_host.hpp"
+#include "host/pc_keys.hpp"
 #include "tests/support/keyboard_rig.hpp"
 
 namespace pixboard {

@@ -52,6 +52,7 @@ class BusyMachine : public Host {
   double nowSeconds() override;
   std::int32_t timeOfDayHundredths() override;
   void pump(double deadlineSeconds) override;
+  void writeToTerminal(std::string_view) override {}
   void waitForTerminalKey() override {}
   void attach(const Framebuffer& framebuffer, KeySink& keys) override;
   bool openDisplay() override { return true; }
