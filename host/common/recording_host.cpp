@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "host/common/key_names.hpp"
+#include "host/key_script_limits.hpp"
 #include "host/time_of_day.hpp"
 
 namespace pixboard {
