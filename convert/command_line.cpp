@@ -1,7 +1,10 @@
 // Parsing of the converter's arguments; options may stand anywhere among the files.
 #include "convert/command_line.hpp"
 
+#include <strings.h>
+
 #include <charconv>
+#include <filesystem>
 #include <stdexcept>
 
 #include "convert/palette_mapping.hpp"
@@ -47,6 +50,49 @@ void checkPair(const ConvertCommand& command) {
   }
 }
 
+// Whether the path ends in the extension (".png"), in any case.
+bool hasExtension(std::string_view path, std::string_view extension) {
+  const std::string actual = std::filesystem::path(path).extension().string();
+  return ::strcasecmp(actual.c_str(), std::string(extension).c_str()) == 0;
+}
+
+// An output of a kind the option names: a typing slip cannot put a PNG over a drawing.
+std::string outputPath(std::string_view option, std::string_view path, std::string_view extension) {
+  if (!hasExtension(path, extension)) {
+    throw std::invalid_argument(std::string(option) + " writes a " + std::string(extension) +
+                                " file, not " + std::string(path));
+  }
+  return std::string(path);
+}
+
+void setAction(ConvertCommand& command, ConvertCommand::Action action) {
+  if (command.action != ConvertCommand::Action::convert) {
+    throw std::invalid_argument("give only one of --thumbnail, --sheet and --animate");
+  }
+  command.action = action;
+}
+
+// GIF delays are hundredths of a second; two bytes of them.
+int delayValue(std::string_view text) {
+  const int value = wholeValue("--delay", text, 10, 655350);
+  if (value % 10 != 0) {
+    throw std::invalid_argument("--delay takes milliseconds in steps of 10, not " +
+                                std::string(text));
+  }
+  return value;
+}
+
+void checkSeveral(const ConvertCommand& command) {
+  using Action = ConvertCommand::Action;
+  const std::string_view option = command.action == Action::sheet ? "--sheet" : "--animate";
+  if (command.to || command.files.empty()) {
+    throw std::invalid_argument(std::string(option) + " takes its output and the drawings");
+  }
+  if (command.action == Action::animate && (command.data || command.columns != 0)) {
+    throw std::invalid_argument("--data and --columns are for --sheet");
+  }
+}
+
 }  // namespace
 
 ConvertCommand parseConvertCommand(std::span<const std::string_view> arguments) {
@@ -79,13 +125,32 @@ ConvertCommand parseConvertCommand(std::span<const std::string_view> arguments) 
     } else if (argument == "--to") {
       command.to = targetKind(value());
     } else if (argument == "--thumbnail") {
-      command.action = ConvertCommand::Action::thumbnail;
+      setAction(command, ConvertCommand::Action::thumbnail);
       command.thumbnailSize = wholeValue(argument, value(), 1, 1 << 20);
+    } else if (argument == "--sheet") {
+      setAction(command, ConvertCommand::Action::sheet);
+      command.output = outputPath(argument, value(), ".png");
+    } else if (argument == "--data") {
+      command.data = outputPath(argument, value(), ".json");
+    } else if (argument == "--columns") {
+      command.columns = wholeValue(argument, value(), 1, 1 << 16);
+    } else if (argument == "--animate") {
+      setAction(command, ConvertCommand::Action::animate);
+      command.output = outputPath(argument, value(), ".gif");
+    } else if (argument == "--delay") {
+      command.delayMs = delayValue(value());
     } else {
       throw std::invalid_argument("unknown option " + std::string(argument));
     }
   }
-  if (command.action == ConvertCommand::Action::thumbnail) {
+  const bool several = command.action == ConvertCommand::Action::sheet ||
+                       command.action == ConvertCommand::Action::animate;
+  if (!several && (command.data || command.columns != 0 || command.delayMs)) {
+    throw std::invalid_argument("--data, --columns and --delay are for --sheet and --animate");
+  }
+  if (several) {
+    checkSeveral(command);
+  } else if (command.action == ConvertCommand::Action::thumbnail) {
     if (command.to || command.files.size() != 2) {
       throw std::invalid_argument("--thumbnail takes a size, one drawing and one PNG");
     }
@@ -106,6 +171,10 @@ std::string_view convertUsage() {
   return "usage: pixboard-convert IN OUT [--scale N] [--block] [--transparent]\n"
          "       pixboard-convert --to png|drw [--scale N] [--block] [--transparent] FILE...\n"
          "       pixboard-convert --thumbnail SIZE [--block] [--transparent] IN OUT\n"
+         "       pixboard-convert --sheet OUT.png [--data OUT.json] [--columns N] [--delay MS]\n"
+         "                        [--scale N] [--block] [--transparent] FILE...\n"
+         "       pixboard-convert --animate OUT.gif [--delay MS] [--scale N] [--block]\n"
+         "                        [--transparent] FILE...\n"
          "       pixboard-convert --help | --version\n"
          "\n"
          "Converts PIXBOARD drawings (.DRW) to PNG and PNG to drawings; the extensions, in\n"
@@ -119,6 +188,11 @@ std::string_view convertUsage() {
          "  --to png|drw   converts each FILE beside itself under the new extension\n"
          "  --thumbnail SIZE  the drawing IN (whatever its name) as the PNG OUT, enlarged by the\n"
          "                 largest whole scale that keeps it within SIZE x SIZE (at least 1)\n"
+         "  --sheet OUT.png   the drawings side by side in rows, as one PNG\n"
+         "  --data OUT.json   with --sheet: the frame list games load with it (JSON array)\n"
+         "  --columns N    with --sheet: N drawings a row (all in one row without it)\n"
+         "  --animate OUT.gif the drawings as the frames of a looping GIF\n"
+         "  --delay MS     each frame's time, in steps of 10 ms (100 without it)\n"
          "  --help         shows this text\n"
          "  --version      shows the version\n"
          "Exit status: 0 done; 1 a file could not be read or written, or was refused;\n"

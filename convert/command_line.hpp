@@ -19,11 +19,15 @@ struct ConvertStatus {
 };
 
 struct ConvertCommand {
-  enum class Action { convert, thumbnail, help, version } action = Action::convert;
+  enum class Action { convert, thumbnail, sheet, animate, help, version } action = Action::convert;
   ConversionOptions options;
-  int thumbnailSize = 0;           // --thumbnail: the largest width and height of the PNG
-  std::optional<FileKind> to;      // set by --to: each input converted beside itself
-  std::vector<std::string> files;  // for a thumbnail: the drawing, then the PNG
+  int thumbnailSize = 0;            // --thumbnail: the largest width and height of the PNG
+  std::optional<FileKind> to;       // set by --to: each input converted beside itself
+  std::string output;               // --sheet's PNG or --animate's GIF
+  std::optional<std::string> data;  // --data: the sheet's frame list
+  int columns = 0;                  // --columns: frames a row of the sheet; 0 all in one row
+  std::optional<int> delayMs;       // --delay: each frame's time
+  std::vector<std::string> files;   // for a thumbnail: the drawing, then the PNG
 };
 
 // Reads the arguments after the program's name. Throws std::invalid_argument with a message

@@ -157,6 +157,21 @@ void finishConversion(StartedConversion& conversion) {
   }
 }
 
+Picture drawingPicture(const std::string& path, Extent extent) {
+  return onFile(path, [&] { return pictureOfDrawing(readDrawingFile(path), extent); });
+}
+
+std::unique_ptr<PendingFile> pendingOutput(const std::string& out,
+                                           std::span<const std::uint8_t> bytes) {
+  return onFile(out, [&] { return pendingPng(out, bytes, Leftovers::remove); });
+}
+
+void commitOutput(const std::string& out, PendingFile& pending) {
+  if (const int failure = pending.commit(); failure != 0) {
+    throw ConversionError(out + ": " + std::strerror(failure));
+  }
+}
+
 std::vector<std::string> convertFile(const std::string& in, const std::string& out,
                                      const ConversionOptions& options) {
   StartedConversion conversion = startConversion(in, out, options);

@@ -1,13 +1,16 @@
 // One conversion between a drawing file and a PNG, the direction given by the extensions.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <memory>
 
+#include "convert/picture.hpp"
 #include "host/drives/host_files.hpp"
 
 namespace pixboard {
@@ -54,6 +57,17 @@ int thumbnailScale(int size, bool block);
 
 // Puts the output in place. Throws ConversionError naming the output.
 void finishConversion(StartedConversion& conversion);
+
+// The picture the drawing file shows (the editor's view of it). Throws ConversionError naming the
+// file.
+Picture drawingPicture(const std::string& path, Extent extent);
+
+// The bytes in a file that replaces `out` once committed, and the commit: what every output of
+// the converter goes through, so that a failure leaves an old file as it was. Both throw
+// ConversionError naming `out`.
+std::unique_ptr<PendingFile> pendingOutput(const std::string& out,
+                                           std::span<const std::uint8_t> bytes);
+void commitOutput(const std::string& out, PendingFile& pending);
 
 // Both at once; returns the notes.
 std::vector<std::string> convertFile(const std::string& in, const std::string& out,

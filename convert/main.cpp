@@ -15,6 +15,7 @@
 #include "convert/command_line.hpp"
 #include "convert/conversion.hpp"
 #include "convert/conversion_error.hpp"
+#include "convert/sheet_file.hpp"
 #include "host/drives/host_files.hpp"
 
 namespace pixboard {
@@ -139,6 +140,19 @@ int makeThumbnail(const ConvertCommand& command) {
   }
 }
 
+// The drawings as a sprite sheet and its frame list: all of them, or no output at all.
+int makeSheet(const ConvertCommand& command) {
+  SheetRequest request{command.output, command.data, command.columns, command.delayMs.value_or(100),
+                       PIXBOARD_VERSION};
+  try {
+    writeSheet(command.files, request, command.options);
+    return ConvertStatus::done;
+  } catch (const ConversionError& error) {
+    tell(error.what());
+    return ConvertStatus::fileFailed;
+  }
+}
+
 }  // namespace
 }  // namespace pixboard
 
@@ -160,6 +174,9 @@ int main(int argc, char** argv) {
   }
   if (command.action == ConvertCommand::Action::thumbnail) {
     return makeThumbnail(command);
+  }
+  if (command.action == ConvertCommand::Action::sheet) {
+    return makeSheet(command);
   }
   if (command.action == ConvertCommand::Action::help) {
     std::cout << convertUsage();

@@ -55,7 +55,15 @@ RgbaImage readRgbaPng(const std::string& path) {
   return ::testing::AssertionSuccess();
 }
 
-Picture stripePicture(int shift, bool block) {
+namespace {
+
+int numberedColour(int number, int x, int y) {
+  return (stripeColour(x, (1 + number / 16) * y) + number) % 16;
+}
+
+}  // namespace
+
+Picture stripePicture(int number, bool block) {
   const int width = block ? 43 : 42;
   const int height = block ? 31 : 30;
   const int offset = block ? 0 : 1;
@@ -63,15 +71,15 @@ Picture stripePicture(int shift, bool block) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       picture.colours.push_back(
-          static_cast<std::uint8_t>((stripeColour(x + offset, y + offset) + shift) % 16));
+          static_cast<std::uint8_t>(numberedColour(number, x + offset, y + offset)));
     }
   }
   return picture;
 }
 
-std::string stripeDrawing(int shift) {
+std::string stripeDrawing(int number) {
   return drawingFileText(drawingWords(
-      stripeCells(43, 31, [shift](int x, int y) { return (stripeColour(x, y) + shift) % 16; })));
+      stripeCells(43, 31, [number](int x, int y) { return numberedColour(number, x, y); })));
 }
 
 }  // namespace pixboard::testing

@@ -20,10 +20,11 @@ RgbaImage readRgbaPng(const std::string& path);
                                         const Picture& picture, int scale,
                                         bool transparent = false);
 
-// The picture the tests' stripe drawing shows (42 x 30, or 43 x 31 for the block), its colours
-// shifted by `shift`: each test drawing then differs from the others in every pixel.
-Picture stripePicture(int shift = 0, bool block = false);
+// The picture of the tests' numbered drawing (42 x 30, or 43 x 31 for the block): drawing 0 is the
+// stripe of the fixtures, and each number gives other colours, in a slant of its own from 16 on,
+// so that a pixel of one drawing in the place of another's shows.
+Picture stripePicture(int number = 0, bool block = false);
 // The drawing file whose picture that is.
-std::string stripeDrawing(int shift = 0);
+std::string stripeDrawing(int number = 0);
 
 }  // namespace pixboard::testing
