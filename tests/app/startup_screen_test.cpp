@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/host_options.hpp"
 #include "host/common/png_writer.hpp"
@@ -51,6 +52,17 @@ TEST(StartupScreen, HeadlessRunWithoutKeysShowsTheEditingScreen) {
       ASSERT_EQ(image.at(x, y), paletteRgb[0]) << x << ", " << y;
     }
   }
+}
+
+// The build folder is laid out like the install tree, so the built program finds the sprite
+// files from a folder without them just as the installed one does.
+TEST(StartupScreen, BuiltProgramFindsTheSpriteFilesFromAnyFolder) {
+  testing::SpriteFolder beside;
+  ASSERT_EQ(runProgram("--headless --screenshot s.png"), ExitStatus::scriptRanOut);
+  testing::TempDirectory empty;
+  ASSERT_EQ(runProgram("--headless --screenshot s.png"), ExitStatus::scriptRanOut);
+  EXPECT_EQ(empty.readFile("s.png"), beside.readFile("s.png"));
+  EXPECT_EQ(testing::namesIn(empty.path()), std::vector<std::string>{"s.png"});
 }
 
 // Each is refused before the run begins: none may hang, however long it asks the clock to run

@@ -96,8 +96,9 @@ TEST(Speaker, SaveQuestionSoundsOneClockTickAt1500Hz) {
 
 TEST(Speaker, ErrorTrapSweepsFiveTonesBackToBack) {
   SpriteFolder directory;
-  std::filesystem::remove("PIXBOARD.ICO");
-  // The trap starts at once; a key well after the sweep lets the last tone play out.
+  directory.writeFile("PIXBOARD.ICO", "");
+  // An empty cursor file (the data folder's copy is read only where there is none): the trap
+  // starts at once; a key well after the sweep lets the last tone play out.
   ASSERT_EQ(runRecorded(directory, "<wait 900>x"), ExitStatus::scriptRanOut);
   const Recording recording = readWav("out.wav");
   const std::vector<SoundStretch> stretches = soundStretches(recording);
