@@ -40,14 +40,29 @@ target_link_options(pixboard_web PRIVATE
 set_property(TARGET pixboard_web APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/assets/PIXBOARD.ICO ${CMAKE_SOURCE_DIR}/assets/PIXBOARD.PRG)
 
-# The page: its files as they are in host/web, and the keys' table its legend shows.
-set(page_files host/web/index.html host/web/key_pad.js host/web/key_legend.js assets/keys.txt)
+# The page: its files as they are in host/web, the keys' table its legend shows, its icons.
+set(page_files host/web/index.html host/web/key_pad.js host/web/key_legend.js host/web/offline.js
+    assets/keys.txt
+    host/web/manifest.webmanifest host/web/icons/pixboard-32.png host/web/icons/pixboard-192.png
+    host/web/icons/pixboard-512.png)
+set(page_names)
 set(page_outputs)
 foreach(file ${page_files})
   get_filename_component(name ${file} NAME)
   add_custom_command(OUTPUT ${web_dir}/${name}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${file} ${web_dir}/${name}
     DEPENDS ${CMAKE_SOURCE_DIR}/${file})
+  list(APPEND page_names ${name})
   list(APPEND page_outputs ${web_dir}/${name})
 endforeach()
-add_custom_target(pixboard_page ALL DEPENDS ${page_outputs})
+# The service worker keeps them all and the program, under a version made of their hashes.
+list(APPEND page_names pixboard.js pixboard.wasm)
+list(JOIN page_names "," page_names)
+add_custom_command(OUTPUT ${web_dir}/service_worker.js
+  COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${web_dir} "-DFILES=${page_names}"
+          -DTEMPLATE=${CMAKE_SOURCE_DIR}/host/web/service_worker.js.in
+          -DOUTPUT=${web_dir}/service_worker.js -P ${CMAKE_SOURCE_DIR}/cmake/page_version.cmake
+  DEPENDS pixboard_web ${page_outputs} ${CMAKE_SOURCE_DIR}/host/web/service_worker.js.in
+          ${CMAKE_SOURCE_DIR}/cmake/page_version.cmake
+  VERBATIM)
+add_custom_target(pixboard_page ALL DEPENDS ${page_outputs} ${web_dir}/service_worker.js)

@@ -30,10 +30,12 @@ def find_chromium():
 
 
 class Server:
-    """Serves one folder on 127.0.0.1 at a free port, from a thread."""
+    """Serves one folder on 127.0.0.1 at a free port, from a thread; while refusing is set it
+    answers every request with 503, as a server that is gone."""
 
     def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=folder)
+        self.refusing = False
+        handler = functools.partial(_QuietHandler, directory=folder, server_state=self)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -46,7 +48,18 @@ class Server:
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
+
+    def __init__(self, *arguments, server_state, **options):
+        self.server_state = server_state
+        super().__init__(*arguments, **options)
+
+    def send_head(self):
+        if self.server_state.refusing:
+            self.send_error(503)
+            return None
+        return super().send_head()
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-store")
@@ -154,13 +167,19 @@ class Browser:
                                  flatten=True)["sessionId"]
         self.call("Runtime.enable")
         self.call("Page.enable")
+        self.call("Network.enable")
         self.navigate(url)
 
     def navigate(self, url):
         self.call("Page.navigate", url=url)
 
-    def reload(self):
-        self.call("Page.reload", ignoreCache=True)
+    def reload(self, ignore_cache=True):
+        """Reloads the page; ignoring the caches also passes by the page's service worker."""
+        self.call("Page.reload", ignoreCache=ignore_cache)
+
+    def set_offline(self, offline):
+        self.call("Network.emulateNetworkConditions", offline=offline, latency=0,
+                  downloadThroughput=-1, uploadThroughput=-1)
 
     def evaluate(self, expression, await_promise=False):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,

@@ -11,7 +11,9 @@ error on the page fails the run.
 Usage: web_test.py WEB_FOLDER PIXBOARD_EXECUTABLE ASSET_DIRECTORY
 WEB_FOLDER is the browser build's output (index.html, pixboard.js, pixboard.wasm)."""
 
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -31,6 +33,9 @@ SESSION = (["p", "z", "<Right>", "<Right>", "<Down>", " ", "z", "<Right>", " ", 
             "<Down>", "]", "[", "[", "s", "y"] + SAVE_NAME + ["<Enter>", " "])
 # A name the file service refuses first: its error goes through the trap and back.
 LOAD = ["l", "y", "a", "+", "b", "<Enter>", " ", "l", "y", "s", "h", "o", "t", "<Enter>", " "]
+# A session without the network: a cell painted and a drawing saved.
+OFFLINE = ["<Up>", "x", " ", "s", "y", "o", "f", "f", "<Enter>", " "]
+OFFLINE_SAVED = "OFF.DRW"
 END = ["q", "y"]
 SAVED = "SHOT.DRW"
 PNG = "SHOT.PNG"
@@ -200,7 +205,10 @@ def run_checks(web_folder, executable, assets, work):
     phone_downloads = os.path.join(work, "phone-downloads")
     os.mkdir(phone_downloads)
     phone = browser.Browser(download_folder=phone_downloads)
-    server = browser.Server(web_folder)
+    # The server's copy of the page, which the test changes as a new build would.
+    site = os.path.join(work, "site")
+    shutil.copytree(web_folder, site)
+    server = browser.Server(site)
     page = Page(chromium, server.url)
     results = []
 
@@ -311,7 +319,7 @@ def run_checks(web_folder, executable, assets, work):
 
     def reload_and_load():
         expected = native.screens(LOAD, "load")
-        chromium.reload()
+        chromium.reload(ignore_cache=False)
         page.wait_ready()
         if SAVED not in page.drawing_names():
             raise Failure("after the reload the list holds %s" % page.drawing_names())
@@ -385,6 +393,77 @@ def run_checks(web_folder, executable, assets, work):
                                 "after holding the right arrow for %d presses" % presses)
         check_page_errors(phone)
 
+    def installable():
+        # The manifest parses, its icons and the page's favicon exist at their sizes, nothing
+        # the page asked for was missing, and the browser could install the page.
+        manifest = chromium.call("Page.getAppManifest")
+        if manifest.get("errors"):
+            raise Failure("the manifest has errors: %s" % manifest["errors"])
+        data = json.loads(manifest["data"])
+        if data.get("display") != "standalone" or data.get("name") != "PIXBOARD":
+            raise Failure("the manifest says %s" % data)
+        icons = [(icon["src"], icon["sizes"]) for icon in data["icons"]]
+        icons.append((chromium.evaluate("document.querySelector('link[rel=icon]')"
+                                        ".getAttribute('href')"), "32x32"))
+        for source, sizes in icons:
+            path = os.path.join(site, source)
+            if not os.path.isfile(path):
+                raise Failure("the icon %s does not exist" % source)
+            with open(path, "rb") as file:
+                header = file.read(24)
+            size = "%dx%d" % (int.from_bytes(header[16:20], "big"),
+                              int.from_bytes(header[20:24], "big"))
+            if header[:8] != b"\x89PNG\r\n\x1a\n" or size != sizes:
+                raise Failure("the icon %s is no PNG of %s" % (source, sizes))
+        missing = ["%s %d" % (event["params"]["response"]["url"],
+                              event["params"]["response"]["status"])
+                   for event in chromium.take_events("Network.responseReceived")
+                   if event["params"]["response"]["status"] >= 400]
+        if missing:
+            raise Failure("the page asked for what is not there: %s" % missing)
+        errors = chromium.call("Page.getInstallabilityErrors")["installabilityErrors"]
+        if errors:
+            raise Failure("the page cannot be installed: %s" % errors)
+
+    def offline():
+        # Once visited, the page starts, draws and saves with the network off and the server
+        # gone.
+        chromium.wait_for("the page kept by its service worker",
+                          "!!navigator.serviceWorker.controller")
+        expected = native.screens(OFFLINE, "offline")
+        server.refusing = True
+        chromium.set_offline(True)
+        try:
+            chromium.reload(ignore_cache=False)
+            page.wait_ready()
+            page.type(OFFLINE)
+            page.check_screen(expected, "after a session without the network")
+            chromium.wait_for("the drawing saved without the network",
+                              "!!document.querySelector('#drawings a[download=\"%s\"]')"
+                              % OFFLINE_SAVED)
+            with open(os.path.join(native.folder, OFFLINE_SAVED), "rb") as file:
+                if download_from_page('#drawings a[download="%s"]' % OFFLINE_SAVED,
+                                      OFFLINE_SAVED) != file.read():
+                    raise Failure("%s differs from the native save" % OFFLINE_SAVED)
+        finally:
+            chromium.set_offline(False)
+            server.refusing = False
+
+    def new_build():
+        # A new build on the server replaces the kept page at the next visit.
+        with open(os.path.join(site, "index.html"), encoding="utf-8") as file:
+            html = file.read()
+        with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as file:
+            file.write(html.replace("<head>", '<head><meta name="pixboard-build" content="new">'))
+        with open(os.path.join(site, "service_worker.js"), encoding="utf-8") as file:
+            worker = file.read()
+        with open(os.path.join(site, "service_worker.js"), "w", encoding="utf-8") as file:
+            file.write(re.sub(r'const version = "[^"]*"', 'const version = "new"', worker))
+        chromium.reload(ignore_cache=False)
+        chromium.wait_for("the page of the new build",
+                          "!!document.querySelector('meta[name=pixboard-build]')")
+        page.wait_ready()
+
     try:
         chromium.open_page(server.url)
         if check("the page starts", page.wait_ready):
@@ -403,6 +482,10 @@ def run_checks(web_folder, executable, assets, work):
                 check("after a reload the drawing loads back", reload_and_load)
                 check("a session tapped on a phone's key pad equals the keyboard's",
                       touch_session)
+                check("the page can be installed: its manifest, icons and favicon",
+                      installable)
+                if check("once visited, the page starts, draws and saves offline", offline):
+                    check("a new build replaces the kept page at the next visit", new_build)
             check("the program ends and starts again", end_and_start_again)
     finally:
         chromium.close()
