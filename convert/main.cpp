@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/animation_file.hpp"
 #include "convert/command_line.hpp"
 #include "convert/conversion.hpp"
 #include "convert/conversion_error.hpp"
@@ -153,6 +154,17 @@ int makeSheet(const ConvertCommand& command) {
   }
 }
 
+// The drawings as the frames of a looping GIF: all of them, or no output at all.
+int makeAnimation(const ConvertCommand& command) {
+  try {
+    writeAnimation(command.files, command.output, command.delayMs.value_or(100), command.options);
+    return ConvertStatus::done;
+  } catch (const ConversionError& error) {
+    tell(error.what());
+    return ConvertStatus::fileFailed;
+  }
+}
+
 }  // namespace
 }  // namespace pixboard
 
@@ -177,6 +189,9 @@ int main(int argc, char** argv) {
   }
   if (command.action == ConvertCommand::Action::sheet) {
     return makeSheet(command);
+  }
+  if (command.action == ConvertCommand::Action::animate) {
+    return makeAnimation(command);
   }
   if (command.action == ConvertCommand::Action::help) {
     std::cout << convertUsage();

@@ -1,6 +1,6 @@
 // The animated GIF through giflib: a global palette of the 16 colours, the looping extension,
-// then for each frame its graphics control (delay, keep what lies under it) and its rectangle,
-// compressed with the fewest LZW bits its colours allow.
+// then for each frame its graphics control (delay, keep or clear what it painted, colour 0
+// painting or not) and its rectangle, compressed with the fewest LZW bits its colours allow.
 #include "timelapse/gif_animation.hpp"
 
 #include <gif_lib.h>
@@ -41,8 +41,9 @@ int codeBitsFor(std::span<const std::uint8_t> picture, int width, PixelRect rect
 
 }  // namespace
 
-GifAnimation::GifAnimation(const std::string& path, int width, int height, int scale)
-    : path_(path), width_(width), scale_(scale) {
+GifAnimation::GifAnimation(const std::string& path, int width, int height, int scale,
+                           bool colourZeroTransparent)
+    : path_(path), width_(width), scale_(scale), colourZeroTransparent_(colourZeroTransparent) {
   int error = 0;
   gif_ = EGifOpenFileName(path.c_str(), false, &error);
   if (gif_ == nullptr) {
@@ -72,11 +73,11 @@ GifAnimation::~GifAnimation() {
 }
 
 void GifAnimation::addFrame(std::span<const std::uint8_t> picture, PixelRect rect,
-                            int delayCentiseconds) {
+                            int delayCentiseconds, bool clearAfter) {
   GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
+  control.DisposalMode = clearAfter ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;
   control.DelayTime = delayCentiseconds;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  control.TransparentColor = colourZeroTransparent_ ? 0 : NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   const auto extensionBytes = static_cast<int>(EGifGCBToExtension(&control, extension));
   // giflib takes a frame's code size from the bits of its colour table, here the global one,

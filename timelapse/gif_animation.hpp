@@ -16,16 +16,20 @@ namespace pixboard {
 // animation loops. Sizes are in the GIF's pixels: a picture pixel is a square of `scale`.
 class GifAnimation {
  public:
-  // Throws HostOutputError when the file cannot be created.
-  GifAnimation(const std::string& path, int width, int height, int scale);
+  // With `colourZeroTransparent`, colour 0 paints nothing: what lies under it shows, the
+  // transparent canvas where nothing was painted yet. Throws HostOutputError when the file
+  // cannot be created.
+  GifAnimation(const std::string& path, int width, int height, int scale,
+               bool colourZeroTransparent = false);
   ~GifAnimation();
   GifAnimation(const GifAnimation&) = delete;
   GifAnimation& operator=(const GifAnimation&) = delete;
 
   // Paints `rect` of `picture` (colour numbers 0..15, `width` a row, the rectangle in picture
-  // pixels) for `delayCentiseconds`.
-  // Throws HostOutputError when the file cannot be written.
-  void addFrame(std::span<const std::uint8_t> picture, PixelRect rect, int delayCentiseconds);
+  // pixels) for `delayCentiseconds`; with `clearAfter`, the rectangle is cleared to transparent
+  // before the next frame. Throws HostOutputError when the file cannot be written.
+  void addFrame(std::span<const std::uint8_t> picture, PixelRect rect, int delayCentiseconds,
+                bool clearAfter = false);
   // Ends the file. Throws HostOutputError when it cannot be written.
   void close();
 
@@ -35,6 +39,7 @@ class GifAnimation {
   std::string path_;
   int width_;
   int scale_;
+  bool colourZeroTransparent_;
   GifFileType* gif_ = nullptr;
 };
 
