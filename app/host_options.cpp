@@ -41,6 +41,7 @@ constexpr OptionHelp optionHelp[] = {
     {"--timelapse-fps N", "the timelapse's frames a second, 1 to 50 (default 10)"},
     {"--timelapse-scale N", "each picture pixel a square of N, 1 to 32 (default 8)"},
     {"--drive-c DIR", "C:\\ is the folder DIR: no file name reaches outside it"},
+    {"--no-journal", "do not journal the session in ~/.local/state/pixboard/sessions"},
     {"FILE.DRW", "start in the drawing's folder and load it once the editing screen is up"},
     {"--help", "show this help and exit"},
     {"--version", "show the version and exit"},
@@ -137,6 +138,9 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
     } else if (option == "--timelapse-scale") {
       options.timelapseScale = parseBounded(option, value(), 1, maximumTimelapseScale);
       timelapseOption = true;
+    } else if (option == "--no-journal") {
+      options.noJournal = true;
+      windowOption = true;
     } else if (!option.starts_with('-') && !option.empty()) {
       if (!options.drawingPath.empty()) {
         bad("one drawing at a time, not '" + options.drawingPath + "' and '" + std::string(option) +
@@ -154,14 +158,15 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
     bad("--timelapse-fps and --timelapse-scale need --timelapse");
   }
   if (windowOption && options.headless) {
-    bad("--scale, --fullscreen and --mute are options of the window, not of --headless");
+    bad("--scale, --fullscreen, --mute and --no-journal are options of the window, not of "
+        "--headless");
   }
   return options;
 }
 
 std::string_view hostUsage() {
   return "usage: pixboard [--scale N] [--fullscreen] [--mute] [--drive-c DIR]\n"
-         "                [--record FILE.keys] [FILE.DRW]\n"
+         "                [--record FILE.keys] [--no-journal] [FILE.DRW]\n"
          "       pixboard --headless [--keys FILE|-] [--screenshot OUT.png] [--wav OUT.wav]\n"
          "                           [--clock HH:MM:SS[.cc]] [--gap MS] [--drive-c DIR]\n"
          "                           [--record FILE.keys] [--timelapse OUT.gif]\n"

@@ -32,6 +32,8 @@ struct HostOptions {
   int timelapseScale = 8;
   // Either host: the drawing to open once the editing screen is up, if set.
   std::string drawingPath;
+  // The window's journal of the session: --no-journal turns it off.
+  bool noJournal = false;
   // Not an option: the launch sets it to the load dialog's name once the drawing is checked.
   std::string drawingBaseName;
 

@@ -1,6 +1,7 @@
 // The program's entry: picks the host the options ask for, runs the program on it and turns the
 // way it ended into the exit status.
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -15,8 +16,11 @@
 #include "app/host_options.hpp"
 #include "app/opening_host.hpp"
 #include "app/run_program.hpp"
+#include "app/undoable_editor.hpp"
 #include "editor/program.hpp"
+#include "host/common/journal_folder.hpp"
 #include "host/common/recording_host.hpp"
+#include "host/common/undo_host.hpp"
 #include "host/drives/host_folder_drive.hpp"
 #include "host/headless/headless_host.hpp"
 #include "host/headless/key_script_file.hpp"
@@ -40,31 +44,48 @@ struct RunExtras {
   std::function<void()> finish = [] {};
 };
 
-// Runs one session on the host.
-int runOn(Host& host, const DrivePointer& drive, const RunExtras& extras) {
-  Services services(host, drive);
-  Program program(services);
-  program.dataFolder = dataFolderFor(runningExecutablePath());
+// Runs one session on the host, behind the undo host. The timelapse and the files written at
+// the end see only the live program.
+int runOn(Host& host, const DrivePointer& drive, const RunExtras& extras,
+          const std::function<void(const std::string&)>& showMessage = {}) {
+  UndoableEditor editor(drive, dataFolderFor(runningExecutablePath()));
+  UndoHost undo(host, editor);
+  undo.onMessage = showMessage;
+  editor.onStart = [&extras, &undo](Program& program) {
+    if (extras.opening != nullptr) {
+      extras.opening->watch(program);
+    }
+    if (extras.timelapse != nullptr) {
+      extras.timelapse->watch(program);
+      program.onEditPass = [&undo, capture = std::move(program.onEditPass)](const Program& shown) {
+        if (!undo.replaying()) {
+          capture(shown);
+        }
+      };
+    }
+  };
+  editor.onEnd = [&extras](Program& program, int status) {
+    extras.finish();
+    if (extras.timelapse != nullptr) {
+      extras.timelapse->sessionEnded(program, status);
+    }
+  };
+  const int status = undo.run();
   if (extras.timelapse != nullptr) {
-    extras.timelapse->watch(program);
-  }
-  if (extras.opening != nullptr) {
-    extras.opening->watch(program);
-  }
-  const int status = runProgram(program);
-  extras.finish();
-  if (extras.timelapse != nullptr) {
-    extras.timelapse->sessionEnded(program, status);
     extras.timelapse->finish();
   }
   return status;
 }
 
-// Runs the session on the host, through a recording of its keys when the options ask for one.
-// The Load of a drawing named on the command line is typed below the recording, which records
-// it as the user's keys.
+// Runs the session on the host through a recording of its keys when the options ask for one.
+// The window's clock runs on its own: without a recording a recording host that writes nothing
+// still keeps the program's clock, which makes the undo host's replays exact. The Load of a
+// drawing named on the command line is typed below the recording, which records it as the
+// user's keys.
 int runRecorded(Host& host, const HostOptions& options, const DrivePointer& drive,
-                RunExtras extras = {}) {
+                RunExtras extras = {},
+                const std::function<void(const std::string&)>& showMessage = {},
+                const std::string& journalPath = "") {
   std::optional<OpeningHost> opening;
   Host* below = &host;
   if (!options.drawingBaseName.empty()) {
@@ -72,11 +93,25 @@ int runRecorded(Host& host, const HostOptions& options, const DrivePointer& driv
     extras.opening = &*opening;
     below = &*opening;
   }
-  if (options.recordPath.empty()) {
-    return runOn(*below, drive, extras);
+  // A journal that cannot be written says so once and the session goes on without it.
+  std::optional<RecordingHost> journal;
+  if (!journalPath.empty()) {
+    RecordingOptions journalOptions;
+    journalOptions.syncEverySecond = true;
+    journalOptions.onFailure = [&showMessage](const std::string& reason) {
+      std::cerr << "pixboard: no journal: " << reason << '\n';
+      showMessage("no journal: " + reason);
+    };
+    journal.emplace(*below, journalPath, std::move(journalOptions));
+    below = &*journal;
   }
-  RecordingHost recording(*below, options.recordPath);
-  return runOn(recording, drive, extras);
+  std::optional<RecordingHost> recording;
+  if (!options.recordPath.empty()) {
+    recording.emplace(*below, options.recordPath);
+  } else if (!options.headless && !journal) {
+    recording.emplace(*below);
+  }
+  return runOn(recording ? *recording : *below, drive, extras, showMessage);
 }
 
 int runHeadless(const HostOptions& options, const DrivePointer& drive) {
@@ -124,8 +159,21 @@ int runWindowed(const HostOptions& options, const DrivePointer& drive) {
   if (!host.openDisplay()) {
     return badOption("no display found; set DISPLAY or run with --headless");
   }
+  const std::function<void(const std::string&)> showMessage = [&host](const std::string& text) {
+    host.showTitleMessage(text);
+  };
+  std::string journalPath;
+  if (!options.noJournal) {
+    std::string failure;
+    if (const std::optional<std::filesystem::path> path = prepareJournal(failure)) {
+      journalPath = path->string();
+    } else {
+      std::cerr << "pixboard: no journal: " << failure << '\n';
+      showMessage("no journal: " + failure);
+    }
+  }
   try {
-    return runRecorded(host, options, drive);
+    return runRecorded(host, options, drive, {}, showMessage, journalPath);
   } catch (const HostOutputError& error) {
     return badOption(error.what());
   }

@@ -75,9 +75,11 @@ def main():
     executable, assets = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     tools = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
     server, display = start_x_server()
-    environment = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
     program = None
-    with tempfile.TemporaryDirectory() as work:
+    with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as state:
+        # The window journals its sessions: into a state folder of the measurement's own.
+        environment = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy",
+                           XDG_STATE_HOME=state)
         for name in ("PIXBOARD.ICO", "PIXBOARD.PRG"):
             shutil.copy(os.path.join(assets, name), work)
         try:

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "host/common/undo_keys.hpp"
 #include "host/pc_keys.hpp"
 
 namespace pixboard {
@@ -38,6 +39,8 @@ constexpr NamedKey namedKeys[] = {
     {"C-Home", pc_keys::extendedKey(pc_keys::controlHomeScan)},
     {"C-End", pc_keys::extendedKey(pc_keys::controlEndScan)},
     {"C-PgDn", pc_keys::extendedKey(pc_keys::controlPageDownScan)},
+    {"undo", undoKey},
+    {"redo", redoKey},
 };
 
 // Whether a name is a table's name, read without regard to case (no copies: every key of a

@@ -2,8 +2,13 @@
 // clock as the headless host would, and writes the keys of each wait as they arrive.
 #include "host/common/recording_host.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "host/common/key_names.hpp"
 #include "host/key_script_limits.hpp"
@@ -11,17 +16,23 @@
 
 namespace pixboard {
 
-RecordingHost::RecordingHost(Host& host, const std::string& path)
+RecordingHost::RecordingHost(Host& host, const std::string& path, RecordingOptions options)
     : host_(host),
       path_(path),
+      options_(std::move(options)),
       file_(std::fopen(path.c_str(), "wb")),
       startSeconds_(host.nowSeconds()),
-      startHundredths_(host.timeOfDayHundredths()) {
+      startHundredths_(host.timeOfDayHundredths()),
+      syncedSeconds_(startSeconds_) {
   if (!file_) {
-    throw HostOutputError("cannot create the recording " + path);
+    fail("cannot create the recording " + path + ": " + std::strerror(errno));
+    return;
   }
   write("<clock " + timeOfDayText(startHundredths_) + ">\n");
 }
+
+RecordingHost::RecordingHost(Host& host)
+    : host_(host), startSeconds_(host.nowSeconds()), startHundredths_(host.timeOfDayHundredths()) {}
 
 // Derived from the program's clock, as on the headless host, so that the replay reads the same.
 std::int32_t RecordingHost::timeOfDayHundredths() {
@@ -41,7 +52,16 @@ void RecordingHost::pump(double deadlineSeconds) {
   try {
     for (;;) {
       const bool waits = deadlineSeconds > now_;
-      host_.pump(waits ? startSeconds_ + deadlineSeconds : host_.nowSeconds());
+      double hostDeadline = waits ? startSeconds_ + deadlineSeconds : host_.nowSeconds();
+      if (unsynced_) {
+        // What was written reaches the disk within a second, however long the wait.
+        if (host_.nowSeconds() >= syncedSeconds_ + 1) {
+          sync();
+        } else {
+          hostDeadline = std::min(hostDeadline, syncedSeconds_ + 1);
+        }
+      }
+      host_.pump(hostDeadline);
       if (!line_.empty() || !waits) {
         break;
       }
@@ -112,10 +132,35 @@ void RecordingHost::silenceFrom(double seconds) {
 }
 
 void RecordingHost::write(const std::string& text) {
+  if (!file_) {
+    return;
+  }
   if (std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size() ||
       std::fflush(file_.get()) != 0) {
-    throw HostOutputError("cannot write the recording " + path_);
+    fail("cannot write the recording " + path_ + ": " + std::strerror(errno));
+    return;
   }
+  unsynced_ = options_.syncEverySecond;
+  if (unsynced_ && host_.nowSeconds() >= syncedSeconds_ + 1) {
+    sync();
+  }
+}
+
+void RecordingHost::sync() {
+  unsynced_ = false;
+  syncedSeconds_ = host_.nowSeconds();
+  if (file_ && ::fdatasync(::fileno(file_.get())) != 0) {
+    fail("cannot sync the recording " + path_ + ": " + std::strerror(errno));
+  }
+}
+
+void RecordingHost::fail(const std::string& reason) {
+  file_.reset();
+  unsynced_ = false;
+  if (!options_.onFailure) {
+    throw HostOutputError(reason);
+  }
+  options_.onFailure(reason);
 }
 
 }  // namespace pixboard

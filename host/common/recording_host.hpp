@@ -5,12 +5,22 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "host/host.hpp"
 
 namespace pixboard {
+
+// How a recording treats its file. A journal syncs it to the disk at least once a second while
+// keys arrive, and a file it cannot create or write ends the recording, never the session.
+struct RecordingOptions {
+  bool syncEverySecond = false;
+  // Set: a failure stops the recording and calls this once with the reason, instead of
+  // throwing HostOutputError.
+  std::function<void(const std::string& reason)> onFailure;
+};
 
 // Stands between the program and the host it runs on. The program's clock moves only while it
 // waits, as on the headless host: to the deadline when the wait runs out, or to the moment a key
@@ -22,7 +32,10 @@ namespace pixboard {
 class RecordingHost : public Host, private KeySink {
  public:
   // Throws HostOutputError when the file cannot be created.
-  RecordingHost(Host& host, const std::string& path);
+  RecordingHost(Host& host, const std::string& path, RecordingOptions options = {});
+  // Keeps the program's clock as a recording does and writes nothing: what a replay of the
+  // session's keys needs in order to be exact.
+  explicit RecordingHost(Host& host);
   RecordingHost(const RecordingHost&) = delete;
   RecordingHost& operator=(const RecordingHost&) = delete;
 
@@ -45,12 +58,15 @@ class RecordingHost : public Host, private KeySink {
 
   void keyTyped(KeyEvent key) override;
   void write(const std::string& text);
+  void sync();
+  void fail(const std::string& reason);
   double hostSeconds() { return host_.nowSeconds() - startSeconds_; }
   long long millisecondsNow();
   std::string pauseSteps(long long milliseconds);
 
   Host& host_;
   std::string path_;
+  RecordingOptions options_;
   std::unique_ptr<std::FILE, FileCloser> file_;
   KeySink* keys_ = nullptr;
   double startSeconds_;           // the host's clock at the start: the program's 0
@@ -60,6 +76,9 @@ class RecordingHost : public Host, private KeySink {
   std::string line_;              // this wait's keys, once one arrived
   // The moment of the last <at> written.
   long long lastMomentMilliseconds_ = 0;
+  // Written since the last sync, and when on the host's clock that sync was.
+  bool unsynced_ = false;
+  double syncedSeconds_ = 0;
 };
 
 }  // namespace pixboard

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "host/common/screenshot_file.hpp"
 #include "host/common/terminal_key.hpp"
@@ -94,6 +95,9 @@ bool SdlHost::openDisplay() {
     return false;
   }
   present();
+  if (!waitingTitleMessage_.empty()) {
+    showTitleMessage(std::exchange(waitingTitleMessage_, ""));
+  }
   return true;
 }
 
@@ -115,13 +119,20 @@ void SdlHost::takeScreenshot() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  std::string title = windowTitle;
   try {
-    title += " - saved " + writeScreenshotFile(*framebuffer_, ".", local);
+    showTitleMessage("saved " + writeScreenshotFile(*framebuffer_, ".", local));
   } catch (const std::runtime_error& error) {
-    title += " - no screenshot: " + std::string(error.what());
+    showTitleMessage("no screenshot: " + std::string(error.what()));
   }
-  devices_->display.setTitle(title);
+}
+
+// A message that comes before the window opens waits for it.
+void SdlHost::showTitleMessage(const std::string& text) {
+  if (!devices_->display.isOpen()) {
+    waitingTitleMessage_ += (waitingTitleMessage_.empty() ? "" : "; ") + text;
+    return;
+  }
+  devices_->display.setTitle(std::string(windowTitle) + " - " + text);
   titleResetSeconds_ = nowSeconds() + titleMessageSeconds;
 }
 

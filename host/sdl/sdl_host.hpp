@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "host/host.hpp"
 
@@ -34,6 +35,9 @@ class SdlHost : public Host {
   void scheduleTone(const Tone& tone) override;
   void silenceFrom(double seconds) override;
 
+  // Shows "PIXBOARD - text" in the window's title for two seconds.
+  void showTitleMessage(const std::string& text);
+
  private:
   struct Devices;
 
@@ -50,7 +54,8 @@ class SdlHost : public Host {
   std::unique_ptr<Devices> devices_;
   const Framebuffer* framebuffer_ = nullptr;
   bool audioToOpen_ = false;
-  double titleResetSeconds_ = noDeadline;  // when a screenshot's message leaves the title
+  double titleResetSeconds_ = noDeadline;  // when a message leaves the title
+  std::string waitingTitleMessage_;        // to show once the window opens
 };
 
 }  // namespace pixboard

@@ -2,6 +2,7 @@
 // input (so that they arrive in the case and layout typed), everything else from key presses.
 #include "host/sdl/sdl_keys.hpp"
 
+#include "host/common/undo_keys.hpp"
 #include "host/host.hpp"
 #include "host/pc_keys.hpp"
 
@@ -84,6 +85,14 @@ std::optional<KeyEvent> keyForKeyDown(const SDL_Keysym& keysym) {
     const char letter = static_cast<char>(keysym.sym);
     if (alt) {
       return pc_keys::altLetterKey(letter);
+    }
+    // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) belong to the host: they take a step back or forward.
+    const bool shift = (keysym.mod & KMOD_SHIFT) != 0;
+    if (control && letter == 'z') {
+      return shift ? redoKey : undoKey;
+    }
+    if (control && letter == 'y') {
+      return redoKey;
     }
     if (control) {
       return pc_keys::controlLetterKey(letter);

@@ -62,6 +62,11 @@ TEST(HostOptions, AcceptedFormsSetTheirFields) {
          o.recordPath = "s.keys";
          o.mute = true;
        }},
+      {{"--no-journal", "--record", "s.keys"},
+       [](HostOptions& o) {
+         o.noJournal = true;
+         o.recordPath = "s.keys";
+       }},
       {{"--headless", "--record", "s.keys"},
        [](HostOptions& o) {
          o.headless = true;
@@ -117,6 +122,7 @@ TEST(HostOptions, EverythingElseIsABadOption) {
       {"--scale", "-2"},
       {"--headless", "--scale", "2"},
       {"--mute", "--headless"},
+      {"--headless", "--no-journal"},
       {"--keys", "k.txt"},
       {"--gap", "10"},
       {"--headless", "--keys"},
@@ -159,7 +165,7 @@ TEST(HostOptions, HelpHasTheUsageThenALineForEveryOption) {
        {"--scale N", "--fullscreen", "--mute", "--headless", "--keys FILE|-",
         "--screenshot OUT.png", "--wav OUT.wav", "--clock HH:MM:SS[.cc]", "--gap MS",
         "--drive-c DIR", "--record FILE.keys", "--timelapse OUT.gif", "--timelapse-fps N",
-        "--timelapse-scale N", "--help", "--version"}) {
+        "--timelapse-scale N", "--no-journal", "--help", "--version"}) {
     EXPECT_NE(help.find("\n  " + std::string(option) + "  "), std::string::npos) << option;
   }
 }

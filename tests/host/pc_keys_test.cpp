@@ -67,7 +67,7 @@ TEST(PcKeys, BothHostsGiveEachPressItsPcCodes) {
       {pressed(SDL_SCANCODE_HOME, SDLK_HOME, "Home", "Home", KMOD_LCTRL), {0, 119}},
       {pressed(SDL_SCANCODE_UP, SDLK_UP, "ArrowUp", "ArrowUp", KMOD_LCTRL), {0, 72}},
       {pressed(SDL_SCANCODE_A, SDLK_a, "a", "KeyA", KMOD_LCTRL), {1, 30}},
-      {pressed(SDL_SCANCODE_Z, SDLK_z, "Z", "KeyZ", KMOD_RCTRL | KMOD_LSHIFT), {26, 44}},
+      {pressed(SDL_SCANCODE_X, SDLK_x, "X", "KeyX", KMOD_RCTRL | KMOD_LSHIFT), {24, 45}},
       {pressed(SDL_SCANCODE_Q, SDLK_q, "q", "KeyQ", KMOD_LALT), {0, 16}},
   };
   for (const Row& row : rows) {

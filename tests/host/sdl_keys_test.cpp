@@ -1,6 +1,8 @@
 // SDL key presses and text input turned into the keys a PC keyboard reports.
 #include "host/sdl/sdl_keys.hpp"
 
+#include "host/common/undo_keys.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -134,6 +136,18 @@ TEST(SdlKeys, EventsTypeKeysOrPressTheHostsOwn) {
       {"Ctrl+F5 is the host's, once while it repeats",
        {down(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL), repeated(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL)},
        {{}, {screenshot}}},
+      {"Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y are the undo and redo keys, repeating while held",
+       {down(SDL_SCANCODE_Z, SDLK_z, KMOD_LCTRL), repeated(SDL_SCANCODE_Z, SDLK_z, KMOD_LCTRL),
+        down(SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL | KMOD_LSHIFT),
+        down(SDL_SCANCODE_Y, SDLK_y, KMOD_LCTRL), text("z", KMOD_LCTRL)},
+       {{undoKey, undoKey, redoKey, redoKey}, {}}},
+      // The letter the layout puts on the key counts here too: QWERTZ's Z is where QWERTY's Y is.
+      {"Ctrl with the layout's Z is undo wherever the key is",
+       {down(SDL_SCANCODE_Y, SDLK_z, KMOD_LCTRL)},
+       {{undoKey}, {}}},
+      {"other Ctrl letters, Shift or not, are the program's",
+       {down(SDL_SCANCODE_X, SDLK_x, KMOD_RCTRL | KMOD_LSHIFT)},
+       {{{24, 45}}, {}}},
       {"Enter and F5 alone are the program's",
        {down(SDL_SCANCODE_RETURN, SDLK_RETURN), down(SDL_SCANCODE_F5, SDLK_F5)},
        {{{13, 28}, {0, 63}}, {}}},

@@ -12,6 +12,7 @@ cannot take is refused before any window opens.
 Usage: real_window_test.py PIXBOARD_EXECUTABLE ASSET_DIRECTORY
 Exits 77 (a skip) when Xvfb, xdotool or ImageMagick's import is missing."""
 
+import atexit
 import glob
 import os
 import select
@@ -132,11 +133,21 @@ class Window:
             self.shows(x, y, colour) for x, y, colour in checks))
 
 
+def state_folder():
+    """A state folder of the test's own, removed when it ends, so that the window's journal of
+    the test's sessions never reaches the user's."""
+    folder = tempfile.mkdtemp(prefix="pixboard-state-")
+    atexit.register(shutil.rmtree, folder, True)
+    return folder
+
+
 def window_environment(display):
     """The environment of a program in the X server: no sound device, and under a sanitizer
     build no leak report of the window's system libraries (D-Bus, the GL driver), which keep
-    allocations to the end; the program's own leaks are checked by the headless tests."""
-    environment = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+    allocations to the end; the program's own leaks are checked by the headless tests. The
+    window's journal goes into a state folder of the test's own."""
+    environment = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy",
+                       XDG_STATE_HOME=state_folder())
     asan = environment.get("ASAN_OPTIONS")
     environment["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
     return environment
