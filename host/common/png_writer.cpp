@@ -43,11 +43,20 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void noFlush(png_structp) {}
 
+// The screen's 640x350 pixels fill a 4:3 monitor, so each is taller than wide: 640 w / 350 h =
+// 4 / 3 gives w / h = 35 / 48. pHYs counts pixels a unit (the unit left unknown: only the
+// ratio is meant), 48 across and 35 down, and viewers that honour it show the shot as the
+// window does.
+void markScreenShaped(png_structp png, png_infop info) {
+  png_set_pHYs(png, info, 48, 35, PNG_RESOLUTION_UNKNOWN);
+}
+
 // One encoding of the indexed picture (`indices` one palette index a byte) with one row filter.
 // Empty when libpng fails.
 std::vector<std::uint8_t> encodeIndexed(int width, int height, const std::vector<png_byte>& indices,
                                         const std::vector<png_color>& palette,
-                                        bool firstTransparent, int bitDepth, int filter) {
+                                        bool firstTransparent, PngPixels pixels, int bitDepth,
+                                        int filter) {
   std::vector<std::uint8_t> bytes;
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
@@ -74,6 +83,9 @@ std::vector<std::uint8_t> encodeIndexed(int width, int height, const std::vector
     png_byte alpha[] = {0};
     png_set_tRNS(png, info, alpha, 1, nullptr);
   }
+  if (pixels == PngPixels::screenShaped) {
+    markScreenShaped(png, info);
+  }
   png_set_filter(png, PNG_FILTER_TYPE_BASE, filter);
   // libpng's own choice with a filter, Z_FILTERED, loses on pictures this small.
   png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
@@ -93,7 +105,8 @@ std::vector<std::uint8_t> encodeIndexed(int width, int height, const std::vector
 // Sub horizontal runs and gradients, Paeth pictures that repeat from row to row: on pictures
 // this small each is tried, and the smallest file kept, within 2 % of an exhaustive optimiser's.
 std::vector<std::uint8_t> indexedPng(int width, int height, std::span<const std::uint8_t> colours,
-                                     bool colourZeroTransparent, PngPalette choice) {
+                                     bool colourZeroTransparent, PngPalette choice,
+                                     PngPixels pixels) {
   std::array<int, 16> indexOf{};
   std::vector<png_color> palette;
   std::array<bool, 16> used{};
@@ -120,7 +133,7 @@ std::vector<std::uint8_t> indexedPng(int width, int height, std::span<const std:
   std::vector<std::uint8_t> smallest;
   for (const int filter : {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_PAETH}) {
     std::vector<std::uint8_t> bytes =
-        encodeIndexed(width, height, indices, palette, firstTransparent, bitDepth, filter);
+        encodeIndexed(width, height, indices, palette, firstTransparent, pixels, bitDepth, filter);
     if (bytes.empty()) {
       throw std::runtime_error("cannot encode the picture");
     }
@@ -155,6 +168,7 @@ void writeScreenshotPng(const Framebuffer& framebuffer, const std::string& path)
   png_init_io(png, file.get());
   png_set_IHDR(png, info, screenWidth, screenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  markScreenShaped(png, info);
   png_set_rows(png, info, rows.data());
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);

@@ -11,7 +11,8 @@
 
 namespace pixboard {
 
-// Throws HostOutputError when the file cannot be written.
+// Its pixels are screen-shaped (see PngPixels). Throws HostOutputError when the file cannot be
+// written.
 void writeScreenshotPng(const Framebuffer& framebuffer, const std::string& path);
 
 // Which of the 16 colours an indexed PNG's palette holds.
@@ -20,12 +21,19 @@ enum class PngPalette {
   allSixteen,   // every one, each at its colour number
 };
 
+// The shape of a PNG's pixels.
+enum class PngPixels {
+  square,        // a picture's own pixels
+  screenShaped,  // the screen's: 640x350 shown at 4:3, with a pHYs chunk that says so
+};
+
 // A picture of colour numbers 0..15 (row by row from the top) as the bytes of an indexed PNG
 // in the 16 colours; with `colourZeroTransparent`, a tRNS chunk makes colour 0 fully
 // transparent. Throws std::runtime_error when libpng fails.
 std::vector<std::uint8_t> indexedPng(int width, int height, std::span<const std::uint8_t> colours,
                                      bool colourZeroTransparent = false,
-                                     PngPalette palette = PngPalette::coloursUsed);
+                                     PngPalette palette = PngPalette::coloursUsed,
+                                     PngPixels pixels = PngPixels::square);
 
 // A PNG's pixels as 0xRRGGBB, row by row from the top.
 struct RgbImage {

@@ -69,7 +69,8 @@ std::string screenshotFileName(const std::tm& localTime, int take) {
 std::string writeScreenshotFile(const Framebuffer& framebuffer, const std::string& folder,
                                 const std::tm& localTime) {
   const std::vector<std::uint8_t> png =
-      indexedPng(screenWidth, screenHeight, framebuffer.pixels, false, PngPalette::allSixteen);
+      indexedPng(screenWidth, screenHeight, framebuffer.pixels, false, PngPalette::allSixteen,
+                 PngPixels::screenShaped);
   const std::string hidden = hiddenCopy(folder, png);
   for (int take = 1; take <= mostTakesInASecond; ++take) {
     const std::string name = screenshotFileName(localTime, take);

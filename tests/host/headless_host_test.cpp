@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/common/png_writer.hpp"
+#include "tests/support/png_chunks.hpp"
 #include "tests/support/scripted.hpp"
 #include "tests/support/temp_directory.hpp"
 
@@ -188,6 +189,7 @@ TEST(HeadlessHost, FinishWritesTheScreenshotAndTheRecording) {
     EXPECT_EQ(image.at(colour, colour), paletteRgb[colour]) << colour;
   }
   EXPECT_EQ(image.at(639, 349), paletteRgb[0]);
+  EXPECT_EQ(testing::pngChunk(directory.readFile("end.png"), "pHYs"), testing::screenShapedPixels);
   // The recording lasts until the last tone ends: 1.5 s at 48 kHz, 16-bit, after a 44-byte header.
   EXPECT_EQ(directory.readFile("run.wav").size(), 44u + 2 * 72000);
 }

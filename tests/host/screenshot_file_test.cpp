@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "host/common/png_writer.hpp"
+#include "tests/support/png_chunks.hpp"
 #include "tests/support/temp_directory.hpp"
 
 namespace pixboard {
@@ -52,6 +54,10 @@ TEST(ScreenshotFile, ShotsInOneSecondTakeTheNextFreeNameAndShowTheScreen) {
   EXPECT_EQ(wrong, 0);
   const std::string png = folder.readFile("PIXBOARD-20261221-133000.png");
   EXPECT_EQ(png.substr(24, 2), std::string("\x04\x03", 2)) << "4-bit indexed";
+  // Viewers show it at the window's 4:3 shape; a picture's own PNG keeps square pixels.
+  EXPECT_EQ(testing::pngChunk(png, "pHYs"), testing::screenShapedPixels);
+  const std::vector<std::uint8_t> picture = indexedPng(2, 1, std::vector<std::uint8_t>{1, 2});
+  EXPECT_EQ(testing::pngChunk(std::string(picture.begin(), picture.end()), "pHYs"), std::nullopt);
 }
 
 TEST(ScreenshotFile, AFolderThatCannotTakeItSaysWhyAndLeavesNothing) {
