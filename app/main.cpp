@@ -22,6 +22,8 @@
 #include "host/common/recording_host.hpp"
 #include "host/common/undo_host.hpp"
 #include "host/drives/host_folder_drive.hpp"
+#include "host/drives/recording_drive.hpp"
+#include "host/drives/replay_drive.hpp"
 #include "host/headless/headless_host.hpp"
 #include "host/headless/key_script_file.hpp"
 #include "host/sdl/sdl_host.hpp"
@@ -111,10 +113,16 @@ int runRecorded(Host& host, const HostOptions& options, const DrivePointer& driv
   } else if (!options.headless && !journal) {
     recording.emplace(*below);
   }
-  return runOn(recording ? *recording : *below, drive, extras, showMessage);
+  if (options.recordPath.empty()) {
+    return runOn(recording ? *recording : *below, drive, extras, showMessage);
+  }
+  // The recording carries the drive's answers beside the keys.
+  const auto recorded = std::make_shared<RecordingDrive>(
+      drive, [&recording](const std::string& line) { recording->writeLine(line); });
+  return runOn(*recording, recorded, extras, showMessage);
 }
 
-int runHeadless(const HostOptions& options, const DrivePointer& drive) {
+int runHeadless(const HostOptions& options, DrivePointer drive) {
   HeadlessOptions headless;
   headless.gapSeconds = options.gapMilliseconds / 1000.0;
   headless.clockStartHundredths = options.clockStartHundredths;
@@ -126,6 +134,11 @@ int runHeadless(const HostOptions& options, const DrivePointer& drive) {
   try {
     if (!options.keysPath.empty()) {
       headless.keyScript = readKeyScriptFile(options.keysPath);
+    }
+    // A recording that carries its disk replays on it, unless C: is mapped to a folder.
+    if (options.driveCPath.empty() && ReplayDrive::carriesDisk(headless.keyScript)) {
+      drive = std::make_shared<ReplayDrive>(headless.keyScript,
+                                            [&host] { return host->whereabouts(); });
     }
     host = std::make_unique<HeadlessHost>(std::move(headless));
     if (!options.timelapsePath.empty()) {

@@ -11,6 +11,7 @@
 #include "editor/program.hpp"
 #include "host/common/recording_host.hpp"
 #include "host/drives/host_folder_drive.hpp"
+#include "host/drives/recording_drive.hpp"
 #include "host/web/web_host.hpp"
 #include "host/web/web_storage.hpp"
 #include "services/services.hpp"
@@ -32,9 +33,9 @@ void putMissingSpriteFiles() {
   }
 }
 
-int runSession(Host& host) {
-  // The stored folder lies in the runtime's own file system, which the host-folder drive reads.
-  Services services(host, std::make_shared<HostFolderDrive>());
+// The stored folder lies in the runtime's own file system, which the host-folder drive reads.
+int runSession(Host& host, DrivePointer drive) {
+  Services services(host, std::move(drive));
   Program program(services);
   return runProgram(program);
 }
@@ -45,9 +46,13 @@ int runRecordedSession(Host& host) {
   try {
     recording.emplace(host, sessionRecording);
   } catch (const HostOutputError&) {
-    return runSession(host);
+    return runSession(host, std::make_shared<HostFolderDrive>());
   }
-  return runSession(*recording);
+  // The recording carries the drive's answers beside the keys.
+  const auto drive = std::make_shared<RecordingDrive>(
+      std::make_shared<HostFolderDrive>(),
+      [&recording](const std::string& line) { recording->writeLine(line); });
+  return runSession(*recording, drive);
 }
 
 }  // namespace

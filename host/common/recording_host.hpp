@@ -51,6 +51,10 @@ class RecordingHost : public Host, private KeySink {
   void scheduleTone(const Tone& tone) override;
   void silenceFrom(double seconds) override;
 
+  // Writes a whole line of the recording's own (the drive's answers) at once, flushed; throws
+  // HostOutputError when it cannot.
+  void writeLine(const std::string& line) { write(line); }
+
  private:
   struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }

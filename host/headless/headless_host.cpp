@@ -3,9 +3,11 @@
 #include "host/headless/headless_host.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
+#include "host/common/key_names.hpp"
 #include "host/common/png_writer.hpp"
 #include "host/time_of_day.hpp"
 
@@ -119,6 +121,7 @@ void HeadlessHost::deliver(const ScriptEvent& event) {
     }
   } else {
     --keysLeft_;
+    lastKey_ = event;
     if (keys_ != nullptr) {
       keys_->keyTyped(event.key);
     }
@@ -135,6 +138,18 @@ void HeadlessHost::endSession() {
     }
   }
   throw SessionEnd{ExitStatus::scriptRanOut};
+}
+
+std::string HeadlessHost::whereabouts() const {
+  if (!lastKey_) {
+    return "before its first key";
+  }
+  const std::string milliseconds = std::to_string(std::llround(lastKey_->atSeconds * 1000.0));
+  const std::string key = "after the key " + scriptTextForKey(lastKey_->key);
+  if (lastKey_->atWait == 0) {
+    return key + " at " + milliseconds + " ms";
+  }
+  return key + " of <at " + milliseconds + " " + std::to_string(lastKey_->atWait) + ">";
 }
 
 void HeadlessHost::scheduleTone(const Tone& tone) {

@@ -54,6 +54,9 @@ class HeadlessHost : public Host {
   const std::string& terminalText() const { return terminalText_; }
   // Keys of the script not yet typed.
   std::size_t keysLeft() const { return keysLeft_; }
+  // Where the script stands, for messages: "after the key y of <at 1234 56>" (or "at 1234 ms"
+  // in a script of typed keys), or "before its first key".
+  std::string whereabouts() const;
   // The moment the script runs out: one second after its last key (or after the start).
   double runOutSeconds() const { return runOutSeconds_; }
 
@@ -68,6 +71,7 @@ class HeadlessHost : public Host {
   std::optional<ScriptEvent> nextEvent_;
   std::size_t keysLeft_ = 0;  // keys of the script not yet typed
   std::uint64_t waits_ = 0;   // the program's calls of pump() so far
+  std::optional<ScriptEvent> lastKey_;
   double runOutSeconds_ = 1;
   double now_ = 0;
   bool ended_ = false;

@@ -159,6 +159,11 @@ void KeyScriptReader::readInstruction(std::string_view item, Item& result) {
     result.kind = Item::Kind::timing;
     return;
   }
+  // A recording's disk lines are for the drive of its replay.
+  if (word == "disk") {
+    result.kind = Item::Kind::timing;
+    return;
+  }
   if (word == "at") {
     recorded_ = recordedMoment(item, argument);
     result.kind = Item::Kind::timing;

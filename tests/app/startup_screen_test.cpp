@@ -100,7 +100,8 @@ TEST(StartupScreen, RecordedRunReplaysToTheSameScreenAndMakesATimelapse) {
             ExitStatus::scriptRanOut);
   const std::string saved = directory.readFile("AB.DRW");
   std::filesystem::remove(directory.path() / "AB.DRW");
-  ASSERT_EQ(runProgram("--headless --keys r.keys --screenshot b.png --timelapse t.gif "
+  // Onto the folder, as C: mapped there explicitly: a replay alone would save in memory only.
+  ASSERT_EQ(runProgram("--headless --drive-c . --keys r.keys --screenshot b.png --timelapse t.gif "
                        "--timelapse-scale 1"),
             ExitStatus::scriptRanOut);
   EXPECT_EQ(directory.readFile("a.png"), directory.readFile("b.png"));

@@ -279,7 +279,8 @@ def run_checks(web_folder, executable, assets, work):
         os.mkdir(folder)
         for name in ("PIXBOARD.ICO", "PIXBOARD.PRG"):
             shutil.copy(os.path.join(assets, name), folder)
-        run = subprocess.run([native.executable, "--headless", "--keys",
+        # C: mapped onto the folder, so that the replay saves there and not only in memory.
+        run = subprocess.run([native.executable, "--headless", "--drive-c", ".", "--keys",
                               os.path.join(downloads, "SESSION.KEYS"), "--screenshot", "end.png"],
                              cwd=folder, capture_output=True, check=False)
         if run.returncode != 3:
