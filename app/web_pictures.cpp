@@ -3,6 +3,7 @@
 // The page itself encodes and decodes the PNG (the browser has the codec; libpng is not here).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +79,51 @@ EMSCRIPTEN_KEEPALIVE int pixboardDrawingOfPicture(const std::uint8_t* rgba, int 
       lastMessage = std::to_string(imported.inexactPixels) +
                     " pixels of no palette colour took the nearest of the 16 colours";
     }
+    return 1;
+  } catch (const ConversionError& error) {
+    lastMessage = error.what();
+    return 0;
+  }
+}
+
+// Whether the drawing file at `path` is one the converter reads, and so one the editor's Load
+// shows; when it is not, the message says why.
+EMSCRIPTEN_KEEPALIVE int pixboardCheckDrawing(const char* path) {
+  using namespace pixboard;
+  lastMessage.clear();
+  try {
+    readDrawingFile(path);
+    return 1;
+  } catch (const ConversionError& error) {
+    lastMessage = error.what();
+    return 0;
+  }
+}
+
+// The 401 words of the drawing file at `path`, into `words`; false (and the message) when the
+// file is no drawing the converter reads.
+EMSCRIPTEN_KEEPALIVE int pixboardWordsOfDrawing(const char* path, std::int16_t* words) {
+  using namespace pixboard;
+  lastMessage.clear();
+  try {
+    const Drawing drawing = readDrawingFile(path);
+    std::copy(drawing.begin(), drawing.end(), words);
+    return 1;
+  } catch (const ConversionError& error) {
+    lastMessage = error.what();
+    return 0;
+  }
+}
+
+// Writes 401 words to `path` as the editor's Save writes a drawing; false and the message when
+// it cannot.
+EMSCRIPTEN_KEEPALIVE int pixboardDrawingOfWords(const std::int16_t* words, const char* path) {
+  using namespace pixboard;
+  lastMessage.clear();
+  try {
+    Drawing drawing{};
+    std::copy(words, words + drawing.size(), drawing.begin());
+    writeDrawingFile(path, drawing);
     return 1;
   } catch (const ConversionError& error) {
     lastMessage = error.what();

@@ -80,11 +80,21 @@ EM_JS(void, webToggleFullscreen, (), {
   else if (canvas.requestFullscreen) canvas.requestFullscreen();
 });
 
+// Named as the window names its screenshots: PIXBOARD-YYYYMMDD-HHMMSS.png by the local time,
+// with -2, -3 ... for more within the same second.
 EM_JS(void, webDownloadScreenshot, (), {
+  var now = new Date();
+  var two = function(number) { return (number < 10 ? "0" : "") + number; };
+  var stamp = now.getFullYear() + two(now.getMonth() + 1) + two(now.getDate()) + "-" +
+              two(now.getHours()) + two(now.getMinutes()) + two(now.getSeconds());
+  var last = Module.pixboardLastShot;
+  var count = last && last.stamp === stamp ? last.count + 1 : 1;
+  Module.pixboardLastShot = {stamp: stamp, count: count};
+  var name = "PIXBOARD-" + stamp + (count > 1 ? "-" + count : "") + ".png";
   Module.pixboardCanvas.toBlob(function(blob) {
     var link = document.createElement("a");
     link.href = URL.createObjectURL(blob);
-    link.download = "PIXBOARD.PNG";
+    link.download = name;
     link.click();
     setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
   }, "image/png");

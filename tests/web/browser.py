@@ -333,3 +333,15 @@ def read_png_rgb(path):
         rgb[0::3], rgb[1::3], rgb[2::3] = pixels[0::4], pixels[1::4], pixels[2::4]
         pixels = bytes(rgb)
     return width, height, pixels
+
+
+def write_png_rgb(path, width, height, rgb):
+    """Writes RGB bytes as an 8-bit RGB PNG, rows unfiltered."""
+    def chunk(kind, body):
+        return (len(body).to_bytes(4, "big") + kind + body +
+                zlib.crc32(kind + body).to_bytes(4, "big"))
+    rows = b"".join(b"\0" + rgb[y * width * 3:(y + 1) * width * 3] for y in range(height))
+    header = width.to_bytes(4, "big") + height.to_bytes(4, "big") + bytes([8, 2, 0, 0, 0])
+    with open(path, "wb") as file:
+        file.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                   chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))

@@ -141,8 +141,10 @@ def tap_session(phone, keys):
 
 
 def download(chromium, folder, name, start):
-    """Does what start does and returns the bytes of the file it downloads into folder."""
+    """Does what start does and returns the bytes of the file it downloads into folder, or,
+    when name is None, the name the page gave the file."""
     chromium.take_events("Browser.downloadProgress")
+    chromium.take_events("Browser.downloadWillBegin")
     start()
     deadline = time.monotonic() + browser.WAIT_SECONDS
     while not any(event["params"].get("state") == "completed"
@@ -150,6 +152,8 @@ def download(chromium, folder, name, start):
         if time.monotonic() > deadline:
             raise Failure("the download of %s did not complete" % name)
         time.sleep(0.05)
+    if name is None:
+        return chromium.take_events("Browser.downloadWillBegin")[-1]["params"]["suggestedFilename"]
     with open(os.path.join(folder, name), "rb") as file:
         return file.read()
 
@@ -240,10 +244,16 @@ def run_checks(web_folder, executable, assets, work):
                 "Module.pixboardAudio.played : 'no audio output'"))
 
     def screenshot():
+        # Named as the window's are; a second one in the same second gets -2.
         control = 2  # the modifier bit of Ctrl in DevTools' key events
-        download(chromium, downloads, "PIXBOARD.PNG",
-                 lambda: chromium.press("F5", "F5", virtual_key=116, modifiers=control))
-        width, height, rgb = browser.read_png_rgb(os.path.join(downloads, "PIXBOARD.PNG"))
+        names = [download(chromium, downloads, None, lambda: chromium.press(
+            "F5", "F5", virtual_key=116, modifiers=control)) for _ in range(2)]
+        pattern = r"PIXBOARD-\d{8}-\d{6}\.png"
+        if not re.fullmatch(pattern, names[0]) or not (
+                names[1] == names[0][:-4] + "-2.png" or
+                re.fullmatch(pattern, names[1]) and names[1] > names[0]):
+            raise Failure("the screenshots are named %s" % names)
+        width, height, rgb = browser.read_png_rgb(os.path.join(downloads, names[0]))
         if (width, height) != (640, 350) or rgb not in screens["session"]:
             raise Failure("the screenshot is not the screen")
 
@@ -317,6 +327,67 @@ def run_checks(web_folder, executable, assets, work):
         if (browser.read_png_rgb(os.path.join(downloads, "COPY.PNG")) !=
                 browser.read_png_rgb(os.path.join(downloads, PNG))):
             raise Failure("the drawing of the uploaded PNG shows another picture")
+
+    def upload_table():
+        # Each upload is taken or refused as the converter takes or refuses the same file: a
+        # drawing it reads keeps its bytes, a picture gives the converter's drawing, and a
+        # refusal gives the converter's reason and adds nothing.
+        folder = os.path.join(work, "uploads")
+        os.mkdir(folder)
+        with open(os.path.join(native.folder, SAVED), "rb") as file:
+            good = file.read()
+        drawings = {
+            "GOOD.DRW": good,
+            "SHORT.DRW": b" 43  31  1  2  3 ",
+            "WIDE.DRW": b" ".join([b"43", b"31", b"40000"] + [b"0"] * 398),
+            "BLOCKY.DRW": b" ".join([b"111", b"1"] + [b"0"] * 399),
+        }
+        for name, data in drawings.items():
+            with open(os.path.join(folder, name), "wb") as file:
+                file.write(data)
+
+        def stripes(width, height, scale):
+            return b"".join(bytes((0, 0, 170) if (x // scale + y // scale) % 3 else (85, 255, 85))
+                            for y in range(height) for x in range(width))
+        noise = bytes((x * 7 + y * 13) % 256 for y in range(60) for x in range(84 * 3))
+        pictures = {"PICTURE.PNG": (42, 30, stripes(42, 30, 1)),
+                    "BLOCK.PNG": (43, 31, stripes(43, 31, 1)),
+                    "TWICE.PNG": (84, 60, stripes(84, 60, 2)),
+                    "ROUGH.PNG": (84, 60, noise),
+                    "ODD.PNG": (50, 40, stripes(50, 40, 1))}
+        for name, (width, height, rgb) in pictures.items():
+            browser.write_png_rgb(os.path.join(folder, name), width, height, rgb)
+        converter = next(path for path in (
+            os.path.join(os.path.dirname(native.executable), "convert", "pixboard-convert"),
+            os.path.join(os.path.dirname(native.executable), "pixboard-convert"))
+            if os.path.exists(path))
+        refused = 0
+        for name in list(drawings) + list(pictures):
+            out = "OUT.PNG" if name.endswith(".DRW") else "OUT.DRW"
+            run = subprocess.run([converter, name, out], cwd=folder, capture_output=True)
+            before = page.drawing_names()
+            chromium.upload("#upload", os.path.join(folder, name))
+            message = chromium.wait_for("the upload's message", "(() => { const text = "
+                                        "document.getElementById('message').textContent; "
+                                        "return text.startsWith('%s') && text; })()" % name)
+            added = name[:-4] + ".DRW"
+            if run.returncode == 0:
+                expected = good if name == "GOOD.DRW" else open(
+                    os.path.join(folder, out), "rb").read()
+                chromium.wait_for("%s in the list" % added, "!!document.querySelector("
+                                  "'#drawings a[download=\"%s\"]')" % added)
+                if download_from_page('#drawings a[download="%s"]' % added, added) != expected:
+                    raise Failure("%s differs from the converter's drawing" % added)
+                continue
+            refused += 1
+            reason = run.stderr.decode().strip().split(name + ": ", 1)[-1]
+            if reason not in message:
+                raise Failure("%s: the page says %r, the converter %r" % (name, message, reason))
+            if page.drawing_names() != before:
+                raise Failure("the refused %s changed the list to %s" %
+                              (name, page.drawing_names()))
+        if refused != 5:
+            raise Failure("the converter refused %d of the files, not 5" % refused)
 
     def reload_and_load():
         expected = native.screens(LOAD, "load")
@@ -480,6 +551,7 @@ def run_checks(web_folder, executable, assets, work):
                       download_session)
                 if check("the picture downloads as a PNG of the preview's pixels", download_png):
                     check("an uploaded PNG becomes a drawing of the same picture", upload_png)
+                check("uploads are taken or refused as the converter takes them", upload_table)
                 check("after a reload the drawing loads back", reload_and_load)
                 check("a session tapped on a phone's key pad equals the keyboard's",
                       touch_session)
