@@ -42,6 +42,7 @@ set_property(TARGET pixboard_web APPEND PROPERTY LINK_DEPENDS
 
 # The page: its files as they are in host/web, the keys' table its legend shows, its icons.
 set(page_files host/web/index.html host/web/key_pad.js host/web/key_legend.js host/web/offline.js
+    host/web/drawing_links.js
     assets/keys.txt
     host/web/manifest.webmanifest host/web/icons/pixboard-32.png host/web/icons/pixboard-192.png
     host/web/icons/pixboard-512.png)

@@ -11,14 +11,17 @@ error on the page fails the run.
 Usage: web_test.py WEB_FOLDER PIXBOARD_EXECUTABLE ASSET_DIRECTORY
 WEB_FOLDER is the browser build's output (index.html, pixboard.js, pixboard.wasm)."""
 
+import base64
 import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
@@ -209,6 +212,10 @@ def run_checks(web_folder, executable, assets, work):
     phone_downloads = os.path.join(work, "phone-downloads")
     os.mkdir(phone_downloads)
     phone = browser.Browser(download_folder=phone_downloads)
+    # And a third, in which the drawings' links are opened.
+    friend_downloads = os.path.join(work, "friend-downloads")
+    os.mkdir(friend_downloads)
+    friend = browser.Browser(download_folder=friend_downloads)
     # The server's copy of the page, which the test changes as a new build would.
     site = os.path.join(work, "site")
     shutil.copytree(web_folder, site)
@@ -389,6 +396,81 @@ def run_checks(web_folder, executable, assets, work):
         if refused != 5:
             raise Failure("the converter refused %d of the files, not 5" % refused)
 
+    def link_of(name):
+        chromium.evaluate("document.getElementById('link').value = ''")
+        chromium.evaluate("document.querySelector('#drawings a[data-link=\"%s\"]').click()"
+                          % name)
+        return chromium.wait_for("the link of " + name, "document.getElementById('link').value")
+
+    def answer(who, expected, button):
+        """Waits for the page's question, checks it begins as expected and presses a button."""
+        text = who.wait_for("the link's question", "!document.getElementById('link-question')"
+                            ".hidden && document.getElementById('link-question-text').textContent")
+        if not text.startswith(expected):
+            raise Failure("the page asks %r, not %r..." % (text, expected))
+        who.evaluate("[...document.querySelectorAll('#link-question-buttons button')]"
+                     ".find((b) => b.textContent === %s).click()" % json.dumps(button))
+        return text
+
+    def friend_has(name):
+        friend.wait_for(name + " in the list", "!!document.querySelector("
+                        "'#drawings a[download=\"%s\"]')" % name)
+        return download(friend, friend_downloads, name, click(
+            friend, '#drawings a[download="%s"]' % name))
+
+    def share_link():
+        # A drawing's link, opened in another browser, adds it with the same bytes after
+        # asking; another drawing's link under a name that is taken adds it as the next name.
+        url = link_of(SAVED)
+        fragment = url.split("#", 1)[1]
+        if not fragment.startswith("drawing=SHOT.") or len(fragment) > 1100:
+            raise Failure("the link's fragment is %r (%d characters)" % (fragment, len(fragment)))
+        friend.open_page(url)
+        Page(friend, url).wait_ready()
+        answer(friend, "Add the drawing of this link to the list, as SHOT.DRW?", "Add it")
+        same_as_native_save(friend_has(SAVED), "the drawing of the link")
+        other = link_of("PICTURE.DRW").replace("#drawing=PICTURE.", "#drawing=SHOT.")
+        friend.navigate(other)
+        answer(friend, "Add the drawing of this link to the list, as SHOT2.DRW?", "Add it")
+        if friend_has("SHOT2.DRW") != download_from_page('#drawings a[download="PICTURE.DRW"]',
+                                                         "PICTURE.DRW"):
+            raise Failure("the drawing of the second link is not the one linked")
+        friend.navigate(url)
+        answer(friend, "The drawing of this link is in the list already, as SHOT.DRW", "OK")
+
+    def damaged_links():
+        # A damaged or foreign fragment adds nothing and says why.
+        good = link_of(SAVED).split("#", 1)[1]
+        data = good.split(".", 1)[1]
+        middle = len(data) // 2
+        changed = data[:middle] + ("A" if data[middle] != "A" else "B") + data[middle + 1:]
+
+        def packed(words):
+            compressed = zlib.compress(struct.pack("<%dh" % len(words), *words))
+            return base64.urlsafe_b64encode(compressed).decode().rstrip("=")
+        cases = [
+            ("a character changed", "drawing=SHOT." + changed, "its drawing is damaged"),
+            ("cut short", good[:-12], "its drawing is damaged"),
+            ("too few words", "drawing=SHOT." + packed([43, 31, 0]), "its drawing is damaged"),
+            ("a block that cannot be shown", "drawing=SHOT." + packed([111, 1] + [0] * 399),
+             "cannot be shown"),
+            ("a name too long", "drawing=LONGERNAME." + data, "not a drawing's link"),
+            ("another page's fragment", "contents", "not a drawing's link"),
+        ]
+        before = friend.evaluate("[...document.querySelectorAll('#drawings a[download]')]"
+                                 ".map((a) => a.download)")
+        for what, fragment, why in cases:
+            friend.navigate(server.url + "#" + fragment)
+            text = answer(friend, "This link adds no drawing", "OK")
+            if why not in text:
+                raise Failure("%s: the page says %r" % (what, text))
+            friend.wait_for("the question to close",
+                            "document.getElementById('link-question').hidden")
+            after = friend.evaluate("[...document.querySelectorAll('#drawings a[download]')]"
+                                    ".map((a) => a.download)")
+            if after != before:
+                raise Failure("%s: the list became %s" % (what, after))
+
     def reload_and_load():
         expected = native.screens(LOAD, "load")
         chromium.reload(ignore_cache=False)
@@ -551,7 +633,11 @@ def run_checks(web_folder, executable, assets, work):
                       download_session)
                 if check("the picture downloads as a PNG of the preview's pixels", download_png):
                     check("an uploaded PNG becomes a drawing of the same picture", upload_png)
-                check("uploads are taken or refused as the converter takes them", upload_table)
+                if check("uploads are taken or refused as the converter takes them",
+                         upload_table):
+                    if check("a drawing's link adds it in another browser", share_link):
+                        check("a damaged or foreign link adds nothing and says so",
+                              damaged_links)
                 check("after a reload the drawing loads back", reload_and_load)
                 check("a session tapped on a phone's key pad equals the keyboard's",
                       touch_session)
@@ -563,6 +649,7 @@ def run_checks(web_folder, executable, assets, work):
     finally:
         chromium.close()
         phone.close()
+        friend.close()
         server.close()
     return results
 
