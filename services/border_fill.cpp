@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "services/error.hpp"
+#include "services/pixel_rows.hpp"
 
 namespace pixboard {
 namespace {
@@ -102,18 +103,13 @@ class SpanStack {
   PendingSpan* end_;
 };
 
-// Eight pixels are read as one word, the leftmost in its lowest byte.
-static_assert(std::endian::native == std::endian::little);
-
 constexpr std::uint64_t everyByte = 0x0101010101010101u;
 constexpr std::uint64_t lowBits = 0x7F7F7F7F7F7F7F7Fu;
 constexpr std::uint64_t highBits = 0x8080808080808080u;
 
-std::uint64_t loadWord(const std::uint8_t* pixels) {
-  std::uint64_t word;
-  std::memcpy(&word, pixels, sizeof word);
-  return word;
-}
+// Eight pixels as one word, the leftmost in its lowest byte, on any machine.
+using pixel_rows::loadEight;
+using pixel_rows::storeEight;
 
 // The top bit of each byte of `word` that is not zero, and nothing else (exact, unlike the
 // quicker test for "some byte is zero").
@@ -205,7 +201,7 @@ class Filler {
         }
         return std::min(x, limit);
       }
-      const std::uint64_t others = nonZeroBytes(loadWord(line + x) ^ borderWord_);
+      const std::uint64_t others = nonZeroBytes(loadEight(line + x) ^ borderWord_);
       if (others != 0) {
         return std::min(x + std::countr_zero(others) / 8, limit);
       }
@@ -227,7 +223,7 @@ class Filler {
         }
         return column - 1;
       }
-      const std::uint64_t borders = zeroBytes(loadWord(line + column) ^ borderWord_);
+      const std::uint64_t borders = zeroBytes(loadEight(line + column) ^ borderWord_);
       if (borders != 0) {
         return column + std::countr_zero(borders) / 8 - 1;
       }
@@ -246,7 +242,7 @@ class Filler {
       return column;
     }
     for (; column >= 8; column -= 8) {
-      const std::uint64_t borders = zeroBytes(loadWord(line + column - 8) ^ borderWord_);
+      const std::uint64_t borders = zeroBytes(loadEight(line + column - 8) ^ borderWord_);
       if (borders != 0) {
         return column - 8 + (63 - std::countl_zero(borders)) / 8 + 1;
       }
@@ -277,7 +273,7 @@ class Filler {
     const int rightNeighbour = rightEdge ? length - 1 : length;
     for (; y >= 0 && y < screenHeight; y += direction) {
       std::uint8_t* line = row(y) + left;
-      const std::uint64_t word = loadWord(line);
+      const std::uint64_t word = loadEight(line);
       const bool open = (zeroBytes(word ^ borderWord_) & inside) == 0;
       const bool closedLeft = leftEdge | (line[leftNeighbour] == border_);
       const bool closedRight = rightEdge | (line[rightNeighbour] == border_);
@@ -285,10 +281,22 @@ class Filler {
           (!borderIsPaint && allPaint(line - left, left, right))) {
         break;
       }
-      const std::uint64_t painted = (word & ~inside) | paintInside;
-      std::memcpy(line, &painted, sizeof painted);
+      storeEight(line, (word & ~inside) | paintInside);
     }
     return y;
+  }
+
+  // False when row y is off the screen, or when columns left .. right, up to a word of them,
+  // are all border; true otherwise.
+  bool mayHoldRun(int y, int left, int right) const {
+    if (y < 0 || y >= screenHeight) {
+      return false;
+    }
+    if (right - left >= 8 || left + 8 > screenWidth) {
+      return true;
+    }
+    const std::uint64_t inside = ~std::uint64_t{0} >> (56 - 8 * (right - left));
+    return (nonZeroBytes(loadEight(row(y) + left) ^ borderWord_) & inside) != 0;
   }
 
   bool allPaint(const std::uint8_t* line, int left, int right) const {
@@ -297,14 +305,14 @@ class Filler {
   }
 
   // Finds, paints and pushes the runs of row y + direction that touch the span's columns. The
-  // first run found replaces `span`, to be examined next without going through the stack;
-  // returns false when there was none.
+  // first run found with anything beyond it replaces `span`, to be examined next without going
+  // through the stack; returns false when there was none.
   bool examine(Span& span) {
     const int y = followCorridor(span.left, span.right, span.y + span.direction, span.direction);
     if (y < 0 || y >= screenHeight) {
       return false;
     }
-    Found found{span, y, PendingSpan::rowFields(y, span.direction),
+    Found found{span, span, y, PendingSpan::rowFields(y, span.direction),
                 PendingSpan::rowFields(y, -span.direction)};
     if ((span.right - span.left < 8) & (span.left >= 8) & (span.left + 16 <= screenWidth)) {
       examineNarrow(found);
@@ -317,16 +325,18 @@ class Filler {
     if (borderIsPaint && found.any) {
       paintPixels(row(y) + found.paintLeft, found.paintRight - found.paintLeft + 1, paint_);
     }
-    return found.any;
+    return found.hasNext;
   }
 
   // The runs found in one row under (or over) the parent span.
   struct Found {
-    Span& span;  // the parent, replaced by the first run found
+    const Span parent;
+    Span& next;  // replaced by the first run found with something to examine beyond it
     int y;
     std::uint64_t ahead;  // PendingSpan::rowFields of the row, onwards and back
     std::uint64_t back;
     bool any = false;
+    bool hasNext = false;
     int paintLeft = 0;  // the columns of the runs found, from the first one's left end
     int paintRight = 0;
   };
@@ -343,16 +353,27 @@ class Filler {
       paintPixels(line + left, right - left + 1, paint_);
     }
     found.paintRight = right;
-    const Span& parent = found.span;
+    const Span& parent = found.parent;
     // A part sticking out by one pixel lies beside the border pixel that ends the parent run;
     // only a part sticking out further can touch pixels of the parent's row it never covered.
+    // A span whose row holds nothing but border there is not pushed: it would find nothing,
+    // and it never will, as border pixels stay border. In pictures of one-pixel passages most
+    // look-backs and many look-aheads are such spans.
+    const int backY = found.y - parent.direction;
+    const int aheadY = found.y + parent.direction;
     stack_.reserveForRun();
-    stack_.pushIf(left <= parent.left - 2, {left, parent.left - 2, found.back});
-    stack_.pushIf(right >= parent.right + 2, {parent.right + 2, right, found.back});
-    if (found.any) {
-      stack_.push({left, right, found.ahead});
-    } else {
-      found.span = {left, right, found.y, parent.direction};
+    stack_.pushIf(left <= parent.left - 2 && mayHoldRun(backY, left, parent.left - 2),
+                  {left, parent.left - 2, found.back});
+    stack_.pushIf(right >= parent.right + 2 && mayHoldRun(backY, parent.right + 2, right),
+                  {parent.right + 2, right, found.back});
+    const bool aheadOpen = mayHoldRun(aheadY, left, right);
+    if (found.hasNext) {
+      stack_.pushIf(aheadOpen, {left, right, found.ahead});
+    } else if (aheadOpen) {
+      found.next = {left, right, found.y, parent.direction};
+      found.hasNext = true;
+    }
+    if (!found.any) {
       found.any = true;
       found.paintLeft = left;
     }
@@ -361,8 +382,8 @@ class Filler {
   // Walks the parent's columns, skipping border pixels and following each run to its ends.
   void examineWide(Found& found) {
     const std::uint8_t* line = row(found.y);
-    const int parentLeft = found.span.left;
-    const int parentRight = found.span.right;
+    const int parentLeft = found.parent.left;
+    const int parentRight = found.parent.right;
     int x = skipBorder(line, parentLeft, parentRight + 1);
     while (x <= parentRight) {
       // Only the first run can reach left of where it was found; later ones start right after
@@ -379,18 +400,18 @@ class Filler {
   // run that leaves the word needs the words either side.
   void examineNarrow(Found& found) {
     const std::uint8_t* line = row(found.y);
-    const int parentLeft = found.span.left;
-    const int width = found.span.right - parentLeft + 1;
-    const std::uint64_t open = nonZeroBytes(loadWord(line + parentLeft) ^ borderWord_);
+    const int parentLeft = found.parent.left;
+    const int width = found.parent.right - parentLeft + 1;
+    const std::uint64_t open = nonZeroBytes(loadEight(line + parentLeft) ^ borderWord_);
     std::uint64_t starts = open & ~(open << 8) & (~std::uint64_t{0} >> (64 - 8 * width));
     if (starts == 0) {
       return;
     }
     const std::uint64_t ends = open & ~(open >> 8);
-    const std::uint64_t before = zeroBytes(loadWord(line + parentLeft - 8) ^ borderWord_);
+    const std::uint64_t before = zeroBytes(loadEight(line + parentLeft - 8) ^ borderWord_);
     const int leftEnd = before == 0 ? runStart(line, parentLeft - 8)
                                     : parentLeft - 7 + (63 - std::countl_zero(before)) / 8;
-    const std::uint64_t after = zeroBytes(loadWord(line + parentLeft + 8) ^ borderWord_);
+    const std::uint64_t after = zeroBytes(loadEight(line + parentLeft + 8) ^ borderWord_);
     const int rightEnd =
         after == 0 ? runEnd(line, parentLeft + 15) : parentLeft + 7 + std::countr_zero(after) / 8;
     for (; starts != 0; starts &= starts - 1) {

@@ -1,8 +1,10 @@
-// Eight pixels of a screen row as one 64-bit value, pixel i in byte i: the pixel loops write
-// and read them a row of eight at a time, which instrumented builds check once, not per pixel.
+// Eight pixels of a screen row as one 64-bit value, pixel i in byte i (bits 8i to 8i + 7) on
+// every machine: the pixel loops write and read them a row of eight at a time, which
+// instrumented builds check once, not per pixel.
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -29,7 +31,32 @@ constexpr std::uint64_t repeated(std::uint8_t colour) {
   return 0x0101010101010101ull * colour;
 }
 
+// The bytes of `word` in the other order; compilers make it one instruction.
+constexpr std::uint64_t byteSwapped(std::uint64_t word) {
+  std::uint64_t swapped = 0;
+  for (int i = 0; i < 8; ++i) {
+    swapped |= ((word >> (8 * i)) & 0xFF) << (8 * (7 - i));
+  }
+  return swapped;
+}
+
+// Between memory order and pixel i in byte i: nothing to do where the lowest byte comes first.
+constexpr std::uint64_t littleEndian(std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) {
+    return byteSwapped(word);
+  } else {
+    return word;
+  }
+}
+
+inline std::uint64_t loadEight(const std::uint8_t* pixels) {
+  std::uint64_t eight;
+  std::memcpy(&eight, pixels, sizeof eight);
+  return littleEndian(eight);
+}
+
 inline void storeEight(std::uint8_t* pixels, std::uint64_t eight) {
+  eight = littleEndian(eight);
   std::memcpy(pixels, &eight, sizeof eight);
 }
 

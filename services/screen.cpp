@@ -22,19 +22,35 @@ void requireGraphicsMode(const Screen& screen) {
   }
 }
 
+// a / b and a % b rounded towards minus infinity, for b > 0.
+std::int64_t floorDivide(std::int64_t a, std::int64_t b, std::int64_t& remainder) {
+  std::int64_t quotient = a / b;
+  remainder = a % b;
+  if (remainder < 0) {
+    remainder += b;
+    --quotient;
+  }
+  return quotient;
+}
+
 // step * rise / run rounded to the nearest whole number, halves upwards; 0 for a run of 0.
-// The product of two differences of int coordinates needs more than 64 bits.
+// The product of two differences of int coordinates needs more than 64 bits, so it is divided
+// in two parts, the rise split at bit 17: with 0 <= step <= run < 2^32 and |rise| <= run, no
+// part reaches 2^50.
 std::int64_t roundedShare(std::int64_t step, std::int64_t rise, std::int64_t run) {
   if (run == 0) {
     return 0;
   }
-  const __int128 twice = 2 * static_cast<__int128>(step) * rise + run;
-  const __int128 twiceRun = 2 * static_cast<__int128>(run);
-  __int128 quotient = twice / twiceRun;
-  if (twice % twiceRun != 0 && twice < 0) {
-    --quotient;  // division truncates; the rounding wants the floor
-  }
-  return static_cast<std::int64_t>(quotient);
+  constexpr int lowBits = 17;
+  const std::int64_t high = rise >> lowBits;  // rise = high * 2^17 + low, 0 <= low < 2^17
+  const std::int64_t low = rise & ((std::int64_t{1} << lowBits) - 1);
+  std::int64_t highRemainder = 0;
+  const std::int64_t highQuotient = floorDivide(step * high, run, highRemainder);
+  std::int64_t remainder = 0;
+  const std::int64_t quotient =
+      floorDivide(highRemainder * (std::int64_t{1} << lowBits) + step * low, run, remainder);
+  // step * rise = (highQuotient * 2^17 + quotient) * run + remainder, 0 <= remainder < run.
+  return highQuotient * (std::int64_t{1} << lowBits) + quotient + (2 * remainder >= run ? 1 : 0);
 }
 
 }  // namespace

@@ -266,5 +266,21 @@ TEST_F(ScreenTest, LineFromFarOffTheScreen) {
   EXPECT_EQ(screen.pixelAt(200, 201), 0);
 }
 
+// Slopes just off 1 and -1 across the whole range of int: each step's share of the rise is a
+// product past 64 bits, and each pixel on the screen must still be the rounded one.
+TEST_F(ScreenTest, FarOffLinesRoundEveryPixelExactly) {
+  screen.drawLine({-INT_MAX, -INT_MAX}, {INT_MAX, INT_MAX - 1000}, 5);
+  screen.drawLine({-INT_MAX, INT_MAX}, {INT_MAX, -INT_MAX + 777}, 6);
+  const auto& pixels = screen.framebuffer().pixels;
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 5), 140);
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 6), screenHeight);
+  for (int x = 500; x < screenWidth; ++x) {
+    EXPECT_EQ(screen.pixelAt(x, x - 500), 5) << x;
+  }
+  for (int x = 40; x <= 389; ++x) {
+    EXPECT_EQ(screen.pixelAt(x, 389 - x), 6) << x;
+  }
+}
+
 }  // namespace
 }  // namespace pixboard
