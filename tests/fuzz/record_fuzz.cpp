@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/drives/host_folder_drive.hpp"
+#include "host/drives/memory_drive.hpp"
 #include "host/pc_keys.hpp"
 #include "host/time_of_day.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
@@ -93,25 +93,24 @@ Session sessionOf(const std::uint8_t* data, std::size_t size) {
   return session;
 }
 
-// A fresh folder below the working folder, with the sprite files: a drive C: of its own. The
-// program moves into its drive; each run starts from the working folder, outside every drive.
-std::shared_ptr<HostFolderDrive> freshDrive(const std::string& name) {
-  std::filesystem::current_path(fuzzing::workingFolder().path());
-  const std::filesystem::path folder = fuzzing::workingFolder().path() / name;
-  std::filesystem::remove_all(folder);
-  fuzzing::workingFolder().installSpriteFiles(name);
-  return std::make_shared<HostFolderDrive>(folder.string());
+// A fresh drive in memory with the sprite files: C:\ is /C.
+std::shared_ptr<MemoryDrive> freshDrive() {
+  auto drive = std::make_shared<MemoryDrive>("/C");
+  testing::installSpriteFiles(*drive, "/C");
+  return drive;
 }
 
-std::map<std::string, std::string> filesOf(HostFolderDrive& drive) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.root())) {
-    if (entry.is_regular_file()) {
-      files[std::filesystem::relative(entry.path(), drive.root()).string()] =
-          fuzzing::workingFolder().readFile(entry.path().string());
+// The files a session made or changed on its drive.
+std::map<std::string, std::string> savedOn(const MemoryDrive& drive) {
+  const std::map<std::string, std::string> before = freshDrive()->files();
+  std::map<std::string, std::string> saved;
+  for (const auto& [path, bytes] : drive.files()) {
+    const auto old = before.find(path);
+    if (old == before.end() || old->second != bytes) {
+      saved[path] = bytes;
     }
   }
-  return files;
+  return saved;
 }
 
 }  // namespace
@@ -124,14 +123,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Session session = sessionOf(data, size);
   const std::string recordingPath = (fuzzing::workingFolder().path() / "session.keys").string();
-  const auto typed = freshDrive("TYPED");
+  const auto typed = freshDrive();
   testing::BusyMachine machine(session.presses, session.closeSeconds, session.startHundredths,
                                session.habits);
   const testing::SessionView original = testing::recordOn(machine, recordingPath, typed);
   const std::string recording = fuzzing::workingFolder().readFile(recordingPath);
 
-  const auto replayed = freshDrive("REPLAYED");
-  const testing::SessionView replay = testing::replayRecording(recording, replayed);
+  // The replay answers from the disk the recording carries.
+  std::map<std::string, std::string> replaySaved;
+  const testing::SessionView replay = testing::replayOnItsDisk(recording, replaySaved);
   const std::optional<std::string> difference =
       testing::firstDifference(original, replay, original.keys.size());
   fuzzing::require(!difference, difference.value_or("") + "\n" + recording);
@@ -142,6 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool stopped = recording.find("<stop ") != std::string::npos;
   fuzzing::require(replay.status == (stopped ? ExitStatus::scriptRanOut : original.status),
                    "the replay ended with status " + std::to_string(replay.status));
-  fuzzing::require(filesOf(*typed) == filesOf(*replayed), "the folders differ\n" + recording);
+  fuzzing::require(savedOn(*typed) == replaySaved, "the saved files differ\n" + recording);
   return 0;
 }

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,7 +16,7 @@
 #include <vector>
 
 #include "app/run_program.hpp"
-#include "host/drives/host_folder_drive.hpp"
+#include "host/drives/memory_drive.hpp"
 #include "services/file_names.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "tests/soak/drawing_fixtures.hpp"
@@ -105,11 +104,11 @@ class PassChecker {
   bool paintedOver_ = false;
 };
 
-// Where a session runs: the root of C: is the folder C inside the target's temporary folder,
-// and the session starts in its folder WORK with the sprite files and the drawing files. Names
-// may reach the drive's root (a leading "/", or ".."), never beside it.
-constexpr std::string_view driveFolder = "C";
-constexpr std::string_view workFolder = "C/WORK";
+// Where a session runs: a drive in memory whose C:\ is /C, the session starting in its folder
+// WORK with the sprite files and the drawing files. Names may reach the drive's root (a
+// leading "/", or ".."), never beside it.
+constexpr std::string_view driveFolder = "/C";
+constexpr std::string_view workFolder = "/C/WORK";
 
 // The program saves a picture under the base name typed, 1 to 8 characters in capitals, and
 // ".DRW". Typed in quotes, blanks are such a name too (the listing shows no such file).
@@ -123,16 +122,18 @@ bool savedName(std::string_view name) {
 }
 
 // What a folder the session could write in may hold at the end: the sprite files, the drawing
-// files as they were, pictures the program saved, and `below`, the folder under it.
-void checkFolder(const testing::TempDirectory& root, std::string_view folder,
-                 const std::map<std::string, std::string>& files, std::string_view below,
-                 int status) {
-  for (const auto& entry : std::filesystem::directory_iterator(root.path() / folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name == "PIXBOARD.ICO" || name == "PIXBOARD.PRG" || name == below) {
+// files as they were, and pictures the program saved.
+void checkFolder(const MemoryDrive& drive, std::string_view folder,
+                 const std::map<std::string, std::string>& files, int status) {
+  const std::map<std::string, std::string> held = drive.files();
+  for (const auto& [path, bytes] : held) {
+    if (driveFolderOf(path) != folder) {
       continue;
     }
-    const std::string bytes = root.readFile(entry.path().string());
+    const std::string name = driveNameOf(path);
+    if (name == "PIXBOARD.ICO" || name == "PIXBOARD.PRG") {
+      continue;
+    }
     const auto original = files.find(name);
     const bool kept = original != files.end() && original->second == bytes;
     const bool saved = savedName(name) && testing::isSavedPicture(bytes);
@@ -145,48 +146,42 @@ void checkFolder(const testing::TempDirectory& root, std::string_view folder,
   }
   for (const auto& [name, bytes] : files) {
     // Loading an empty drawing file deletes it; nothing else may go.
-    fuzzing::require(root.exists(std::string(folder) + "/" + name) || bytes.empty(),
+    fuzzing::require(held.contains(std::string(folder) + "/" + name) || bytes.empty(),
                      name + " is gone");
   }
 }
 
-void checkFolders(const testing::TempDirectory& folder, const Input& input, int status) {
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-    fuzzing::require(entry.path().filename() == driveFolder,
-                     "a name reached outside C:\\ to " + entry.path().string());
+void checkFolders(const MemoryDrive& drive, const Input& input, int status) {
+  for (const auto& [path, bytes] : drive.files()) {
+    const std::string folder = driveFolderOf(path);
+    fuzzing::require(folder == driveFolder || folder == workFolder,
+                     "a name reached outside C:\\WORK and C:\\ to " + path);
   }
-  checkFolder(folder, driveFolder, {}, "WORK", status);
-  checkFolder(folder, workFolder, input.files, "", status);
+  checkFolder(drive, driveFolder, {}, status);
+  checkFolder(drive, workFolder, input.files, status);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("PIXBOARD_ASSETS", PIXBOARD_ASSET_DIRECTORY, 0);
-  // The program syncs every drawing it saves and the folder it saves in: cheap on tmpfs, on a
-  // disk the bound of the runs per second. A TMPDIR of the caller's own still wins.
-  if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm")) {
-    setenv("TMPDIR", "/dev/shm", 0);
-  }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Input input = split(data, size);
-  testing::TempDirectory folder;
-  folder.installSpriteFiles(std::string(workFolder));
+  const auto drive = std::make_shared<MemoryDrive>(std::string(driveFolder));
+  drive->setCurrentDirectory(std::string(workFolder));
+  testing::installSpriteFiles(*drive, std::string(workFolder));
   for (const auto& [name, bytes] : input.files) {
-    folder.writeFile(std::string(workFolder) + "/" + name, bytes);
+    drive->addFile(std::string(workFolder) + "/" + name, bytes);
   }
-  const DrivePointer drive = driveMappedTo((folder.path() / driveFolder).string());
-  fuzzing::require(drive != nullptr, "no C: folder");
-  std::filesystem::current_path(folder.path() / workFolder);
   testing::Session session(input.keys, drive);
   PassChecker checker;
   session.program.onEditPass = [&checker](const Program& program) { checker.check(program); };
   const int status = session.run();
   fuzzing::require(status == ExitStatus::ended || status == ExitStatus::scriptRanOut,
                    "the session ended with status " + std::to_string(status));
-  checkFolders(folder, input, status);
+  checkFolders(*drive, input, status);
   return 0;
 }

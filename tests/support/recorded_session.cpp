@@ -7,6 +7,8 @@
 #include "app/run_program.hpp"
 #include "editor/program.hpp"
 #include "host/common/recording_host.hpp"
+#include "host/drives/recording_drive.hpp"
+#include "host/drives/replay_drive.hpp"
 #include "host/time_of_day.hpp"
 #include "services/screen.hpp"
 #include "services/services.hpp"
@@ -124,7 +126,9 @@ SessionView recordOn(BusyMachine& machine, const std::string& recordingPath,
                      const DrivePointer& drive) {
   {
     RecordingHost recording(machine, recordingPath);
-    Services services(recording, drive);
+    const auto recorded = std::make_shared<RecordingDrive>(
+        drive, [&recording](const std::string& line) { recording.writeLine(line); });
+    Services services(recording, recorded);
     Program program(services);
     machine.view.status = runProgram(program);
     if (machine.view.last.empty()) {
@@ -141,6 +145,21 @@ SessionView replayRecording(const std::string& recording, const DrivePointer& dr
   const int status = runProgram(program);
   host.view.last = copyOf(services.screen.framebuffer());
   host.view.status = status;
+  return host.view;
+}
+
+SessionView replayOnItsDisk(const std::string& recording,
+                            std::map<std::string, std::string>& saved) {
+  WatchedHeadless host(scripted(recording));
+  const auto drive =
+      std::make_shared<ReplayDrive>(recording, [&host] { return host.whereabouts(); });
+  {
+    Services services(host, drive);
+    Program program(services);
+    host.view.status = runProgram(program);
+    host.view.last = copyOf(services.screen.framebuffer());
+  }
+  saved = drive->savedFiles();
   return host.view;
 }
 

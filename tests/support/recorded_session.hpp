@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,12 +78,16 @@ class BusyMachine : public Host {
 };
 
 // Runs the program on the machine through a recording written to `recordingPath`, with C: the
-// folder `drive`; returns what the machine showed.
+// folder `drive`, the drive's answers recorded beside the keys; returns what the machine showed.
 SessionView recordOn(BusyMachine& machine, const std::string& recordingPath,
                      const DrivePointer& drive);
 
 // Replays a recording headless with C: the folder `drive`.
 SessionView replayRecording(const std::string& recording, const DrivePointer& drive);
+
+// Replays a recording on the disk it carries; `saved` gets the files the replay saved.
+SessionView replayOnItsDisk(const std::string& recording,
+                            std::map<std::string, std::string>& saved);
 
 // The screen without the free space of the disk, which the file listing shows as the disk has
 // it at the time (other programs write to it between a session and its replay).

@@ -85,4 +85,23 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder) {
   return names;
 }
 
+void installSpriteFiles(MemoryDrive& drive, const std::string& folder) {
+  static const std::map<std::string, std::string> sprites = [] {
+    std::map<std::string, std::string> files;
+    for (const char* name : {"PIXBOARD.ICO", "PIXBOARD.PRG"}) {
+      std::ifstream in(assetDirectory() / name, std::ios::binary);
+      if (!in) {
+        throw std::runtime_error(std::string("cannot read the asset ") + name);
+      }
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      files[name] = bytes.str();
+    }
+    return files;
+  }();
+  for (const auto& [name, bytes] : sprites) {
+    drive.addFile((folder == "/" ? "" : folder) + "/" + name, bytes);
+  }
+}
+
 }  // namespace pixboard::testing

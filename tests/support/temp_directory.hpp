@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/drives/host_folder_drive.hpp"
+#include "host/drives/memory_drive.hpp"
 #include "services/file_names.hpp"
 
 namespace pixboard::testing {
@@ -46,5 +47,9 @@ class SpriteFolder : public TempDirectory {
 
 // The folder of the shipped asset files.
 std::filesystem::path assetDirectory();
+
+// Puts the shipped PIXBOARD.ICO and PIXBOARD.PRG into a folder of a drive in memory (read from
+// the assets once a process).
+void installSpriteFiles(MemoryDrive& drive, const std::string& folder);
 
 }  // namespace pixboard::testing
