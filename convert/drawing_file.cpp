@@ -3,6 +3,7 @@
 
 #include "convert/conversion_error.hpp"
 #include "editor/editor_state.hpp"
+#include "editor/image_file.hpp"
 #include "host/drives/host_folder_drive.hpp"
 #include "services/error.hpp"
 #include "services/file_channel.hpp"
@@ -15,7 +16,8 @@ std::string serviceErrorReason(int number) {
   reason += " (error " + std::to_string(number) + ")";
   switch (static_cast<ErrorNumber>(number)) {
     case ErrorNumber::inputPastEndOfFile:
-      return reason + ": it holds fewer than 401 integers";
+      return reason + ": it holds fewer than " + std::to_string(image_file::drawingWords) +
+             " integers";
     case ErrorNumber::overflow:
       return reason + ": it holds an integer outside -32768 to 32767";
     default:
@@ -27,11 +29,7 @@ Drawing readDrawingFile(const std::string& path) {
   Drawing drawing{};
   try {
     FileChannel channel{std::make_shared<HostFolderDrive>()};
-    channel.openHostFile(path, FileMode::input);
-    for (std::int16_t& word : drawing) {
-      word = channel.readInteger();
-    }
-    channel.closeFile();
+    readImageFile(channel, FileNaming::hostPath, path, drawing);
   } catch (const ServiceError& error) {
     throw ConversionError(serviceErrorReason(error.number()));
   }
@@ -48,11 +46,7 @@ Drawing readDrawingFile(const std::string& path) {
 void writeDrawingFile(const std::string& path, const Drawing& drawing) {
   try {
     FileChannel channel{std::make_shared<HostFolderDrive>()};
-    channel.openHostFile(path, FileMode::output);
-    for (const std::int16_t word : drawing) {
-      channel.writeInteger(word);
-    }
-    channel.closeFile();
+    writeImageFile(channel, FileNaming::hostPath, path, drawing);
   } catch (const ServiceError& error) {
     throw ConversionError(serviceErrorReason(error.number()));
   }

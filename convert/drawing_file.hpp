@@ -8,7 +8,7 @@
 
 namespace pixboard {
 
-// Reads the 401 integers of the drawing file at the host path and checks, as the load does,
+// Reads the integers of the drawing file at the host path and checks, as the load does,
 // that its block can be shown. Throws ConversionError with the reason in words.
 Drawing readDrawingFile(const std::string& path);
 

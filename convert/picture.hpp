@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "editor/editor_state.hpp"
+#include "editor/image_file.hpp"
 
 namespace pixboard {
-
-// The 401 words of a drawing file: the snapshot array.
-using Drawing = decltype(ImageArrays::snapshot);
 
 enum class Extent { picture, block };
 

@@ -6,6 +6,7 @@
 
 #include "commands/picture.hpp"
 #include "drawing_files/name_step.hpp"
+#include "editor/image_file.hpp"
 #include "services/image_block.hpp"
 
 namespace pixboard {
@@ -16,19 +17,12 @@ using namespace drawing_files;
 constexpr std::string_view loadPrompt = "                    LOAD FILE-NAME:";
 constexpr std::string_view notFoundText = "                    FILE NOT FIND";
 
-using Drawing = decltype(ImageArrays::snapshot);
-
 // Reads the whole drawing and checks that its block can be shown before anything of it reaches
 // the snapshot: a read that fails part-way or a block that cannot be put leaves the picture
 // as it was when the dialog began.
 void readDrawing(Program& program, const std::string& fileName) {
-  FileChannel& channel = program.services.channel;
   Drawing drawing{};
-  channel.openFile(fileName, FileMode::input);
-  for (std::int16_t& word : drawing) {
-    word = channel.readInteger();
-  }
-  channel.closeFile();
+  readImageFile(program.services.channel, FileNaming::program, fileName, drawing);
   checkImagePut(geometry::captureTopLeft, drawing);
   program.images.snapshot = drawing;
 }

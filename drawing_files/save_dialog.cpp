@@ -6,6 +6,7 @@
 
 #include "commands/picture.hpp"
 #include "drawing_files/name_step.hpp"
+#include "editor/image_file.hpp"
 
 namespace pixboard {
 namespace {
@@ -34,12 +35,7 @@ Answer askOverWrite(Program& program) {
 }
 
 void writeDrawing(Program& program, const std::string& fileName) {
-  FileChannel& channel = program.services.channel;
-  channel.openFile(fileName, FileMode::output);
-  for (const std::int16_t word : program.images.snapshot) {
-    channel.writeInteger(word);
-  }
-  channel.closeFile();
+  writeImageFile(program.services.channel, FileNaming::program, fileName, program.images.snapshot);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/image_file.hpp"
 #include "services/screen.hpp"
 
 namespace pixboard {
@@ -28,9 +29,9 @@ struct EditorState {
 };
 
 struct ImageArrays {
-  std::array<std::int16_t, 236> cursorSprite{};
-  std::array<std::int16_t, 401> snapshot{};
-  std::array<std::int16_t, 501> logoSprite{};
+  std::array<std::int16_t, image_file::cursorWords> cursorSprite{};
+  Drawing snapshot{};
+  std::array<std::int16_t, image_file::logoWords> logoSprite{};
 };
 
 namespace geometry {

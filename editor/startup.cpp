@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "assets/builtin_sprites.hpp"
+#include "editor/image_file.hpp"
 #include "editor/sprite_folder.hpp"
 #include "services/file_names.hpp"
 #include "services/image_block.hpp"
@@ -36,14 +37,10 @@ void readSpriteFile(Program& program, std::string_view name, std::span<std::int1
   const bool inCurrentFolder = channel.holdsFile(name);
   const bool inDataFolder = !inCurrentFolder && !data.empty() && channel.holdsHostFile(dataPath);
   if (spriteFolder(inCurrentFolder, inDataFolder) == SpriteFolder::data) {
-    channel.openHostFile(dataPath, FileMode::input);
+    readImageFile(channel, FileNaming::hostPath, dataPath, sprite);
   } else {
-    channel.openFile(name, FileMode::input);
+    readImageFile(channel, FileNaming::program, name, sprite);
   }
-  for (std::int16_t& word : sprite) {
-    word = channel.readInteger();
-  }
-  channel.closeFile();
 }
 
 void useBuiltinSprite(std::span<std::int16_t> sprite, std::span<const std::int16_t> builtin) {
