@@ -2,6 +2,8 @@
 // file read is written when it is closed, with the bytes the session read.
 #include "host/drives/recording_drive.hpp"
 
+#include <algorithm>
+
 #include "host/drives/disk_lines.hpp"
 #include "host/host.hpp"
 
@@ -146,8 +148,12 @@ DriveFailure RecordingDrive::openForReplacing(const std::string& path,
 DriveFailure RecordingDrive::list(const std::string& folder, const NameFilter& filter,
                                   std::vector<DriveEntry>& entries) {
   const DriveFailure failure = below_->list(folder, filter, entries);
+  // Written in the order of the names, for the reader; the services sort them anyway.
+  std::vector<DriveEntry> sorted = entries;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const DriveEntry& a, const DriveEntry& b) { return a.name < b.name; });
   std::string names;
-  for (const DriveEntry& entry : entries) {
+  for (const DriveEntry& entry : sorted) {
     names += (names.empty() ? "" : " ") + quotedText(entry.name + (entry.folder ? "/" : "")) +
              (entry.readOnly ? " ro" : "");
   }

@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <functional>
 
+#include "host/drives/disk_lines.hpp"
 #include "host/drives/host_folder_drive.hpp"
 #include "host/drives/memory_drive.hpp"
 #include "host/drives/overlay_drive.hpp"
+#include "host/drives/recording_drive.hpp"
+#include "host/drives/replay_drive.hpp"
 #include "tests/support/temp_directory.hpp"
 
 namespace pixboard {
@@ -172,6 +175,85 @@ TEST(OverlayDrive, SavesAndDeletionsStayAboveTheFolder) {
   EXPECT_EQ(drive.above().files(),
             (std::map<std::string, std::string>{{root + "/OLD.DRW", "new"},
                                                 {root + "/SUB/MADE.DRW", "made"}}));
+}
+
+TEST(DiskLines, QuotedBytesReadBackAsTheyWereOnOnePrintableLine) {
+  std::string every;
+  for (int byte = 0; byte < 256; ++byte) {
+    every += static_cast<char>(byte);
+  }
+  const std::string line = quotedText(every) + " word " + quotedText("MY CAT.DRW");
+  EXPECT_EQ(line.find_first_of("<>\r\n"), std::string::npos);
+  const std::vector<DiskToken> tokens = diskTokens(line);
+  ASSERT_EQ(tokens.size(), 3u);
+  EXPECT_EQ(tokens[0].text, every);
+  EXPECT_TRUE(tokens[0].quoted);
+  EXPECT_EQ(tokens[1].text, "word");
+  EXPECT_FALSE(tokens[1].quoted);
+  EXPECT_EQ(tokens[2].text, "MY CAT.DRW");
+  EXPECT_THROW(diskTokens("\"open"), std::invalid_argument);
+  EXPECT_THROW(diskTokens("\"\\q\""), std::invalid_argument);
+}
+
+// What a session asks of a drive with faults, recorded and then asked of the replay drive: the
+// same answers, failures included, and the saved text kept in memory; one question more departs.
+TEST(RecordingAndReplayDrives, TheReplayGivesTheRecordedAnswersAgain) {
+  const auto disk = std::make_shared<MemoryDrive>("/C");
+  disk->addFile("/C/OLD.DRW", std::string(100, '1'));
+  disk->addFile("/C/RO.DRW", " 2 ", true);
+  disk->setFreeBytes(4321);
+  std::string recording;
+  const auto ask = [](Drive& drive) {
+    std::vector<std::string> answers;
+    const auto note = [&answers](DriveFailure failure, const std::string& what = "") {
+      answers.push_back(std::string(failureName(failure)) + " " + what);
+    };
+    answers.push_back(drive.holds("/C/OLD.DRW") ? "held" : "not held");
+    answers.push_back(drive.isFolder("/C/NONE") ? "folder" : "no folder");
+    answers.push_back(readAll(drive, "/C/OLD.DRW"));
+    answers.push_back(readAll(drive, "/C/OLD.DRW"));
+    std::unique_ptr<DriveFile> file;
+    note(drive.openForReading("/C/NONE.DRW", file));
+    note(drive.openForProbe("/C/NEW.DRW", file), file ? "file" : "no file");
+    note(drive.openForReplacing("/C/RO.DRW", file));
+    std::size_t written = 0;
+    note(drive.openForReplacing("/C/SMALL.DRW", file));
+    DriveFailure failure = file->write("ab", written);
+    note(failure, std::to_string(written));
+    note(file->commit());
+    note(drive.openForReplacing("/C/NEW.DRW", file));
+    for (const char fill : {'x', 'y'}) {
+      failure = file->write(std::string(300, fill), written);
+      note(failure, std::to_string(written));
+    }
+    file.reset();
+    answers.push_back(::testing::PrintToString(listed(drive, "/C", ".DRW")));
+    note(drive.remove("/C/OLD.DRW"));
+    std::uint64_t free = 0;
+    failure = drive.freeBytes("/C", free);
+    note(failure, std::to_string(free));
+    return answers;
+  };
+  disk->fillAfter(500);
+  const auto recorder = std::make_shared<RecordingDrive>(
+      disk, [&recording](const std::string& line) { recording += line; });
+  const std::vector<std::string> live = ask(*recorder);
+  EXPECT_EQ(live[12], "full 198") << ::testing::PrintToString(live);
+
+  ReplayDrive replay(recording, [] { return std::string("here"); });
+  EXPECT_EQ(ask(replay), live) << recording;
+  EXPECT_EQ(replay.savedFiles(), (std::map<std::string, std::string>{{"/C/SMALL.DRW", "ab"}}));
+  EXPECT_EQ(replay.root(), "/C");
+  // The bytes of OLD.DRW, read twice, are in the recording once.
+  EXPECT_EQ(recording.find("<disk bytes 2 "), std::string::npos) << recording;
+  try {
+    replay.holds("/C/OLD.DRW");
+    ADD_FAILURE() << "no departure";
+  } catch (const ReplayDeparture& departure) {
+    EXPECT_STREQ(departure.what(),
+                 "the replay left its recording here: the recording never answered holds "
+                 "\"/C/OLD.DRW\" (give --drive-c DIR to replay on a folder)");
+  }
 }
 
 }  // namespace
