@@ -8,6 +8,7 @@
 
 #include "commands/picture.hpp"
 #include "editor/edit_loop.hpp"
+#include "host/time_of_day.hpp"
 #include "services/timer.hpp"
 
 namespace pixboard {
@@ -37,7 +38,6 @@ constexpr std::array<PlacedText, 11> helpTexts = {{
 constexpr int lastFrameColour = 16;
 
 constexpr long pauseHundredths = 20;
-constexpr long hundredthsPerDay = 8'640'000;
 
 // The clock counts whole hundredths; in single precision its value is within a fraction of a
 // hundredth, so rounding gives the exact count back, also late in the day.

@@ -25,7 +25,6 @@ struct EditorState {
   std::string loadName;
   std::string saveName;
   int helpFrameColour = 0;
-  int errorCode = 0;
 };
 
 struct ImageArrays {

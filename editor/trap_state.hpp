@@ -15,19 +15,17 @@ class TrapState {
   // Starts handling an error; returns the trap's entry.
   Entry enterTrap(int errorNumber) {
     handling_ = true;
-    currentError_ = errorNumber;
+    errorCode_ = errorNumber;
     return *trapEntry_;
   }
-  int currentErrorNumber() const { return currentError_; }
+  // The error the trap handles, or handled last: it stays after the trap has done its work.
+  int errorCode() const { return errorCode_; }
   // The trap has done its work: the next error is trapped afresh.
-  void resumeAfterError() {
-    handling_ = false;
-    currentError_ = 0;
-  }
+  void resumeAfterError() { handling_ = false; }
 
  private:
   std::optional<Entry> trapEntry_;
-  int currentError_ = 0;
+  int errorCode_ = 0;
   bool handling_ = false;
 };
 

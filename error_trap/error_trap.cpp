@@ -81,13 +81,12 @@ Entry errorTrap(Program& program) {
   }
   program.dialogCaptureHeld = false;
   screen.clearScreen();
-  program.state.errorCode = program.trap.currentErrorNumber();
 
   for (int tone = 0; tone < sweepTones; ++tone) {
     services.sound.playTone(sweepFirstHz + tone * sweepStepHz, sweepToneTicks);
   }
 
-  showMessage(screen, program.state.errorCode);
+  showMessage(screen, program.trap.errorCode());
   screen.locateText(promptRow, promptColumn);
   screen.printText("Press any key push", true);
   program.state.keyText = services.keyboard.waitKey();

@@ -17,13 +17,9 @@ constexpr int maxUnits = 65535;
 constexpr int maxPeriods = 65535;
 constexpr double maxDurationTicks = 65536;
 constexpr int lowestToneHz = 37;
-constexpr int timerClock = 1193180;
 
 // The tune player's note lengths come from 96,000 units per whole note at one beat a minute.
 constexpr int unitsPerWholeNote = 96000;
-constexpr int defaultTempo = 120;
-constexpr int defaultNoteLength = 4;
-constexpr int defaultOctave = 4;
 constexpr int minNoteLength = 1, maxNoteLength = 64;
 constexpr int minOctave = 0, maxOctave = 6;
 constexpr int topOctave = 6;
@@ -77,10 +73,11 @@ int periodsForUnits(int units) {
 }
 
 double soundingFrequencyHz(int frequencyHz) {
-  if (frequencyHz <= 0 || frequencyHz > timerClock) {
+  if (frequencyHz <= 0 || frequencyHz > timerClockHz) {
     return 0;
   }
-  return timerClockHz / (timerClock / frequencyHz);
+  // The timer divides its clock by a whole number.
+  return static_cast<double>(timerClockHz) / (timerClockHz / frequencyHz);
 }
 
 int noteFrequencyHz(int semitone, int octave) {

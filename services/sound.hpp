@@ -9,7 +9,7 @@
 namespace pixboard {
 
 // The player counts periods of 2048 / 1,193,180 s; a clock tick is 22 units of 1.5 periods.
-inline constexpr double timerClockHz = 1193180.0;
+inline constexpr int timerClockHz = 1193180;
 inline constexpr double playerPeriodSeconds = 2048.0 / timerClockHz;
 
 // Units of a playTone duration in clock ticks: d * 22 rounded half to even, at most 65,535.
@@ -46,9 +46,14 @@ class Sound {
 
   Host& host_;
   double endSeconds_ = 0;
-  int noteLength_ = 4;
-  int octave_ = 4;
-  int tempo_ = 120;
+  // The music defaults, which reset() restores.
+  static constexpr int defaultNoteLength = 4;
+  static constexpr int defaultOctave = 4;
+  static constexpr int defaultTempo = 120;
+
+  int noteLength_ = defaultNoteLength;
+  int octave_ = defaultOctave;
+  int tempo_ = defaultTempo;
 };
 
 }  // namespace pixboard

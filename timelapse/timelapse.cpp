@@ -5,32 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/common/frame_changes.hpp"
+
 namespace pixboard {
-namespace {
-
-// The smallest rectangle holding every pixel in which the two pictures differ; empty when none.
-PixelRect changedRect(const std::uint8_t* before, const std::uint8_t* after) {
-  int left = geometry::columns;
-  int right = -1;
-  int top = geometry::rows;
-  int bottom = -1;
-  for (int y = 0; y < geometry::rows; ++y) {
-    for (int x = 0; x < geometry::columns; ++x) {
-      if (before[y * geometry::columns + x] != after[y * geometry::columns + x]) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = y;
-      }
-    }
-  }
-  if (right < 0) {
-    return {};
-  }
-  return {left, top, right - left + 1, bottom - top + 1};
-}
-
-}  // namespace
 
 Timelapse::Timelapse(TimelapseOptions options)
     : options_(std::move(options)),
@@ -81,7 +58,7 @@ int Timelapse::nextDelayCentiseconds() const {
 void Timelapse::writePending(int delayCentiseconds) {
   PixelRect rect{0, 0, geometry::columns, geometry::rows};
   if (writtenFrames_ > 0) {
-    rect = changedRect(written_.data(), shown_.data());
+    rect = changedBounds(written_.data(), shown_.data(), geometry::columns, geometry::rows);
   }
   gif_.addFrame(shown_, rect, delayCentiseconds);
   written_ = shown_;

@@ -59,6 +59,28 @@ std::vector<PixelRect> changedRects(const std::uint8_t* previous, const std::uin
   return rects;
 }
 
+PixelRect changedBounds(const std::uint8_t* before, const std::uint8_t* after, int width,
+                        int height) {
+  int left = width;
+  int right = -1;
+  int top = height;
+  int bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (before[y * width + x] != after[y * width + x]) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = y;
+      }
+    }
+  }
+  if (right < 0) {
+    return {};
+  }
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
 FrameTracker::Frame FrameTracker::next(const Framebuffer& framebuffer) {
   Frame frame;
   if (wholeDue_) {

@@ -18,6 +18,11 @@ inline constexpr std::size_t largestChangeCount = 8;
 // pixel is the same.
 std::vector<PixelRect> changedRects(const std::uint8_t* previous, const std::uint8_t* current);
 
+// The smallest rectangle holding every pixel in which two pictures of `width` x `height` colour
+// numbers differ; empty when none does.
+PixelRect changedBounds(const std::uint8_t* before, const std::uint8_t* after, int width,
+                        int height);
+
 // What a host has shown of the framebuffer, to tell what the next frame must show.
 class FrameTracker {
  public:

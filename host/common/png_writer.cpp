@@ -14,12 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/file_closer.hpp"
+
 namespace pixboard {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 [[noreturn]] void failed(const std::string& path) {
   throw HostOutputError("cannot write the screenshot " + path);
@@ -145,7 +143,7 @@ std::vector<std::uint8_t> indexedPng(int width, int height, std::span<const std:
 }
 
 void writeScreenshotPng(const Framebuffer& framebuffer, const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  FilePointer file(std::fopen(path.c_str(), "wb"));
   if (!file) {
     failed(path);
   }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "host/common/file_closer.hpp"
 #include "host/host.hpp"
 
 namespace pixboard {
@@ -56,10 +57,6 @@ class RecordingHost : public Host, private KeySink {
   void writeLine(const std::string& line) { write(line); }
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-
   void keyTyped(KeyEvent key) override;
   void write(const std::string& text);
   void sync();
@@ -71,7 +68,7 @@ class RecordingHost : public Host, private KeySink {
   Host& host_;
   std::string path_;
   RecordingOptions options_;
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  FilePointer file_;
   KeySink* keys_ = nullptr;
   double startSeconds_;           // the host's clock at the start: the program's 0
   std::int32_t startHundredths_;  // the time of day at the start

@@ -27,7 +27,7 @@ TEST(RunProgram, AnAllocationFailureIsTrappedAsError7) {
       ++passesAfter;
     };
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
-    EXPECT_EQ(session.program.state.errorCode, 7);
+    EXPECT_EQ(session.program.trap.errorCode(), 7);
     if (*keys == '\0') {
       EXPECT_EQ(session.textAt(11, 31, 16), "Error Number 7  ");
     } else {

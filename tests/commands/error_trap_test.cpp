@@ -45,7 +45,7 @@ TEST_F(ErrorTrapTest, ShowsTheLinesOfItsNumberOnly) {
     Session session("");
     failFirstPass(session, test.number);
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
-    EXPECT_EQ(session.program.state.errorCode, test.number);
+    EXPECT_EQ(session.program.trap.errorCode(), test.number);
     for (int row = 1; row <= 25; ++row) {
       std::string expected;
       if (row == 11 && !test.firstLine.empty()) {
@@ -101,7 +101,7 @@ TEST(ErrorTrapStartTest, MissingCursorSpriteIsReportedOnceAndTheBuiltInCursorSho
   int passesAfterTrap = 0;
   int wrongPixels = -1;
   session.program.onEditPass = [&](const Program& program) {
-    if (program.state.errorCode == 53 && passesAfterTrap++ == 0) {
+    if (program.trap.errorCode() == 53 && passesAfterTrap++ == 0) {
       wrongPixels = 0;
       for (int y = 11; y <= 19; ++y) {
         for (int x = 11; x <= 19; ++x) {
@@ -141,7 +141,7 @@ TEST_F(ErrorTrapTest, ClosesTheChannelAndBringsThePictureBack) {
   };
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_TRUE(checkedAfterTrap);
-  EXPECT_EQ(session.program.state.errorCode, 61);
+  EXPECT_EQ(session.program.trap.errorCode(), 61);
   expectPicture(session, {{1, 1, 1}});
 }
 

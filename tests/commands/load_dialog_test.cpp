@@ -85,7 +85,7 @@ TEST_F(LoadDialogTest, ReadsTheFirst401IntegersOnly) {
   folder.writeFile("MORE.DRW", drawingFileText(drawingWords(samplePicture)) + " 999 -7 40000");
   Session session("lymore<Enter><Esc><Right>");
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
-  EXPECT_EQ(session.program.state.errorCode, 0);
+  EXPECT_EQ(session.program.trap.errorCode(), 0);
   expectPicture(session, samplePicture);
 }
 
@@ -168,8 +168,8 @@ TEST_F(LoadDialogTest, UnusableFileLeavesThePictureAsItWas) {
     int errorSeen = 0;
     Session session(" lybad<Enter><wait 1000>k<wait 1000>lygood<Enter><Esc><Right>");
     session.program.onEditPass = [&](const Program& program) {
-      if (program.state.errorCode != 0 && errorSeen == 0) {
-        errorSeen = program.state.errorCode;
+      if (program.trap.errorCode() != 0 && errorSeen == 0) {
+        errorSeen = program.trap.errorCode();
         EXPECT_FALSE(program.services.channel.isOpen());
         EXPECT_EQ(program.state.loadName, "bad");
         expectPicture(session, oneCell);
@@ -212,7 +212,7 @@ TEST_F(LoadDialogTest, HugeFileIsReadInLittleMemory) {
     }
     Session session(paintSamplePicture + "lyhuge<Enter><wait 1000>k<wait 1000>");
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
-    EXPECT_EQ(session.program.state.errorCode, 62);
+    EXPECT_EQ(session.program.trap.errorCode(), 62);
     expectPicture(session, samplePicture);
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
@@ -225,7 +225,7 @@ TEST_F(LoadDialogTest, HugeFileIsReadInLittleMemory) {
 TEST_F(LoadDialogTest, WildcardInTheNameIsReported) {
   Session session("lya*<Enter>");
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
-  EXPECT_EQ(session.program.state.errorCode, 64);
+  EXPECT_EQ(session.program.trap.errorCode(), 64);
   EXPECT_EQ(session.textAt(11, 31, 15), "Error Number 64");
   EXPECT_EQ(folderNames(), spriteFiles);
 }

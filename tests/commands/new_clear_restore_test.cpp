@@ -117,7 +117,7 @@ TEST_P(EmptySnapshotTest, ReportsErrorFiveAndKeepsThePicture) {
   // The pass that reads Y still shows the picture; the first pass after the trap's key.
   const PassView& before = session.passAt(lastKeySeconds(keys));
   const PassView& afterTrap = session.passAt(lastKeySeconds(keys) + 0.2);
-  EXPECT_EQ(afterTrap.state.errorCode, 5);
+  EXPECT_EQ(afterTrap.errorCode, 5);
   EXPECT_EQ(captureArea(afterTrap.pixels), captureArea(before.pixels));
   EXPECT_TRUE(gridShowsPreview(afterTrap, session.program, CursorShown::yes));
 }

@@ -54,7 +54,7 @@ TEST_F(SaveDialogTest, EmptyFolderListsNothingAndTakesItsFirstDrawing) {
     }
     EXPECT_EQ(rowText(session, freeRow + 1), "                    QUIK='Q'");
     EXPECT_EQ(rowText(session, freeRow + 2), "                    SAVE FILE-NAME:");
-    EXPECT_EQ(session.program.state.errorCode, 0);
+    EXPECT_EQ(session.program.trap.errorCode(), 0);
   }
   Session session(" syfirst<Enter><Esc>");
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
@@ -181,7 +181,7 @@ TEST_F(SaveDialogTest, BadNameIsReportedAndThePictureComesBack) {
     Session session(paintSamplePicture + "sy" + typed +
                     "<Enter><wait 1000>k<wait 1000>syok<Enter><Esc>");
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
-    EXPECT_EQ(session.program.state.errorCode, 64);
+    EXPECT_EQ(session.program.trap.errorCode(), 64);
     expectPicture(session, samplePicture);
     EXPECT_EQ(folder.readFile("OK.DRW"), drawingFileText(drawingWords(samplePicture)));
     EXPECT_EQ(folderNames(), withSpriteFiles({"OK.DRW"}));
@@ -218,8 +218,8 @@ TEST_F(SaveDialogTest, FailedSaveKeepsTheOldFileAndFreesTheChannel) {
   Session session(paintSamplePicture + "syold<Enter>y<wait 1000>k<wait 1000>syold<Enter>y<Esc>");
   int errorSeen = 0;
   session.program.onEditPass = [&](const Program& program) {
-    if (program.state.errorCode != 0 && errorSeen == 0) {
-      errorSeen = program.state.errorCode;
+    if (program.trap.errorCode() != 0 && errorSeen == 0) {
+      errorSeen = program.trap.errorCode();
       EXPECT_FALSE(program.services.channel.isOpen());
       EXPECT_EQ(folder.readFile("OLD.DRW"), oldText);
       EXPECT_EQ(folderNames(), withSpriteFiles({"OLD.DRW"}));

@@ -174,7 +174,7 @@ TEST_P(BrokenSpriteTest, ReportsOnceThenUsesTheBuiltinSprites) {
   EXPECT_GT(passes, 0);
   EXPECT_EQ(tonesNear(session.host.tones(), 100).size(), 1u)
       << "the trap's sweep sounded more than once";
-  EXPECT_EQ(session.program.state.errorCode, c.errorNumber);
+  EXPECT_EQ(session.program.trap.errorCode(), c.errorNumber);
   const ImageArrays& images = session.program.images;
   const auto builtinCursor = builtinCursorSprite();
   const auto builtinLogo = builtinLogoSprite();
@@ -230,7 +230,7 @@ TEST(SpriteFolderTest, CurrentFolderFirstThenTheDataFolder) {
     Session session("");
     session.program.dataFolder = (directory.path() / data).string();
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut) << c.name;
-    EXPECT_EQ(session.program.state.errorCode, c.errorNumber) << c.name;
+    EXPECT_EQ(session.program.trap.errorCode(), c.errorNumber) << c.name;
     const std::string errorLine = "Error Number " + std::to_string(c.errorNumber);
     EXPECT_EQ(session.textAt(11, 31, errorLine.size()) == errorLine, c.errorNumber != 0) << c.name;
   }

@@ -37,7 +37,8 @@ void Session::watchPasses() {
   program.onEditPass = [this](const Program& watched) {
     const auto& pixels = watched.services.screen.framebuffer().pixels;
     passes.push_back({host.nowSeconds(), watched.state.keyText, watched.state,
-                      std::vector<std::uint8_t>(pixels.begin(), pixels.end())});
+                      std::vector<std::uint8_t>(pixels.begin(), pixels.end()),
+                      watched.trap.errorCode()});
   };
 }
 

@@ -41,6 +41,7 @@ struct PassView {
   std::string keyText;  // the key of the pass before (or a question's answer)
   EditorState state;
   std::vector<std::uint8_t> pixels;
+  int errorCode = 0;  // the error the trap handled last
 };
 
 // Runs the program on the headless host in the current directory (a test's own temporary
