@@ -42,6 +42,8 @@ constexpr OptionHelp optionHelp[] = {
     {"--timelapse-scale N", "each picture pixel a square of N, 1 to 32 (default 8)"},
     {"--drive-c DIR", "C:\\ is the folder DIR: no file name reaches outside it"},
     {"--no-journal", "do not journal the session in ~/.local/state/pixboard/sessions"},
+    {"--recover [N [NAME.DRW]]",
+     "list the journaled sessions, or write session N's last picture (1 the latest)"},
     {"FILE.DRW", "start in the drawing's folder and load it once the editing screen is up"},
     {"--help", "show this help and exit"},
     {"--version", "show the version and exit"},
@@ -83,6 +85,7 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
   bool windowOption = false;
   bool headlessOption = false;
   bool timelapseOption = false;
+  bool scriptOption = false;  // a headless option other than the timelapse's
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view option = arguments[i];
     auto value = [&]() -> std::string_view {
@@ -116,18 +119,23 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
     } else if (option == "--keys") {
       options.keysPath = value();
       headlessOption = true;
+      scriptOption = true;
     } else if (option == "--screenshot") {
       options.screenshotPath = value();
       headlessOption = true;
+      scriptOption = true;
     } else if (option == "--wav") {
       options.wavPath = value();
       headlessOption = true;
+      scriptOption = true;
     } else if (option == "--clock") {
       options.clockStartHundredths = parseClock(value());
       headlessOption = true;
+      scriptOption = true;
     } else if (option == "--gap") {
       options.gapMilliseconds = parseBounded(option, value(), 0, maximumGapMilliseconds);
       headlessOption = true;
+      scriptOption = true;
     } else if (option == "--timelapse") {
       options.timelapsePath = value();
       headlessOption = true;
@@ -141,6 +149,18 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
     } else if (option == "--no-journal") {
       options.noJournal = true;
       windowOption = true;
+    } else if (option == "--recover") {
+      options.recover = true;
+      auto follows = [&] {
+        return i + 1 < arguments.size() && !arguments[i + 1].empty() &&
+               !arguments[i + 1].starts_with('-');
+      };
+      if (follows()) {
+        options.recoverSession = parseBounded(option, arguments[++i], 1, 1000000);
+        if (follows()) {
+          options.recoverPath = arguments[++i];
+        }
+      }
     } else if (!option.starts_with('-') && !option.empty()) {
       if (!options.drawingPath.empty()) {
         bad("one drawing at a time, not '" + options.drawingPath + "' and '" + std::string(option) +
@@ -150,6 +170,19 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
     } else {
       bad("unknown option '" + std::string(option) + "'");
     }
+  }
+  if (options.recover) {
+    if (options.headless || windowOption || scriptOption || !options.drawingPath.empty() ||
+        !options.recordPath.empty() || !options.driveCPath.empty()) {
+      bad("--recover takes a session's number and a drawing's name, or --timelapse, only");
+    }
+    if (timelapseOption && options.timelapsePath.empty()) {
+      bad("--timelapse-fps and --timelapse-scale need --timelapse");
+    }
+    if (!options.timelapsePath.empty() && options.recoverSession == 0) {
+      bad("--recover --timelapse wants the session's number");
+    }
+    return options;
   }
   if (headlessOption && !options.headless) {
     bad("--keys, --screenshot, --wav, --clock, --gap and --timelapse need --headless");
@@ -171,6 +204,7 @@ std::string_view hostUsage() {
          "                           [--clock HH:MM:SS[.cc]] [--gap MS] [--drive-c DIR]\n"
          "                           [--record FILE.keys] [--timelapse OUT.gif]\n"
          "                           [--timelapse-fps N] [--timelapse-scale N] [FILE.DRW]\n"
+         "       pixboard --recover [N [NAME.DRW] | N --timelapse OUT.gif]\n"
          "       pixboard --help | --version\n";
 }
 

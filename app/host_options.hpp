@@ -34,6 +34,11 @@ struct HostOptions {
   std::string drawingPath;
   // The window's journal of the session: --no-journal turns it off.
   bool noJournal = false;
+  // --recover lists the journaled sessions; --recover N writes session N's last picture (1 the
+  // latest) to recoverPath ("" for RECOVER.DRW), never over a file, or its timelapse.
+  bool recover = false;
+  int recoverSession = 0;
+  std::string recoverPath;
   // Not an option: the launch sets it to the load dialog's name once the drawing is checked.
   std::string drawingBaseName;
 

@@ -15,6 +15,7 @@
 #include "app/drawing_argument.hpp"
 #include "app/host_options.hpp"
 #include "app/opening_host.hpp"
+#include "app/recovery.hpp"
 #include "app/run_program.hpp"
 #include "app/undoable_editor.hpp"
 #include "editor/program.hpp"
@@ -107,19 +108,26 @@ int runRecorded(Host& host, const HostOptions& options, const DrivePointer& driv
     journal.emplace(*below, journalPath, std::move(journalOptions));
     below = &*journal;
   }
+  // Each recording carries the drive's answers beside its keys; the journal is synced at
+  // every save.
+  DrivePointer recorded = drive;
+  if (journal) {
+    recorded = std::make_shared<RecordingDrive>(recorded, [&journal](const std::string& line) {
+      journal->writeLine(line);
+      if (line.starts_with("<disk commit ")) {
+        journal->syncNow();
+      }
+    });
+  }
   std::optional<RecordingHost> recording;
   if (!options.recordPath.empty()) {
     recording.emplace(*below, options.recordPath);
+    recorded = std::make_shared<RecordingDrive>(
+        recorded, [&recording](const std::string& line) { recording->writeLine(line); });
   } else if (!options.headless && !journal) {
     recording.emplace(*below);
   }
-  if (options.recordPath.empty()) {
-    return runOn(recording ? *recording : *below, drive, extras, showMessage);
-  }
-  // The recording carries the drive's answers beside the keys.
-  const auto recorded = std::make_shared<RecordingDrive>(
-      drive, [&recording](const std::string& line) { recording->writeLine(line); });
-  return runOn(*recording, recorded, extras, showMessage);
+  return runOn(recording ? *recording : *below, recorded, extras, showMessage);
 }
 
 int runHeadless(const HostOptions& options, DrivePointer drive) {
@@ -161,6 +169,9 @@ int runHeadless(const HostOptions& options, DrivePointer drive) {
   }
 }
 
+// How long the window's title tells of an unsaved picture of the last session.
+constexpr double recoveryNoticeSeconds = 6;
+
 int runWindowed(const HostOptions& options, const DrivePointer& drive) {
   SdlOptions sdl;
   sdl.scale = options.scale;
@@ -175,6 +186,7 @@ int runWindowed(const HostOptions& options, const DrivePointer& drive) {
   const std::function<void(const std::string&)> showMessage = [&host](const std::string& text) {
     host.showTitleMessage(text);
   };
+  const bool pictureLeft = lastSessionLeftAPicture(dataFolderFor(runningExecutablePath()));
   std::string journalPath;
   if (!options.noJournal) {
     std::string failure;
@@ -184,6 +196,14 @@ int runWindowed(const HostOptions& options, const DrivePointer& drive) {
       std::cerr << "pixboard: no journal: " << failure << '\n';
       showMessage("no journal: " + failure);
     }
+  }
+  if (pictureLeft) {
+    // This session, when journaled, comes before the last one in the list.
+    const std::string recover = journalPath.empty() ? "1" : "2";
+    std::cerr << "pixboard: the last session ended with a picture it did not save; "
+              << "pixboard --recover " << recover << " writes it as RECOVER.DRW\n";
+    host.showTitleMessage("last picture not saved: pixboard --recover " + recover,
+                          recoveryNoticeSeconds);
   }
   try {
     return runRecorded(host, options, drive, {}, showMessage, journalPath);
@@ -212,6 +232,9 @@ int main(int argc, char** argv) {
     std::cout << (options.showHelp ? hostHelp() : hostVersion()) << std::flush;
     // Output that could not be written (a full disk, a closed pipe) is no success.
     return std::cout ? ExitStatus::ended : ExitStatus::untrappedError;
+  }
+  if (options.recover) {
+    return recoverCommand(options, dataFolderFor(runningExecutablePath()), std::cout, std::cerr);
   }
   const DrivePointer drive = options.driveCPath.empty() ? std::make_shared<HostFolderDrive>()
                                                         : driveMappedTo(options.driveCPath);

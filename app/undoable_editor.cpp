@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/run_program.hpp"
+#include "app/session_start_drive.hpp"
 #include "editor/editor_state.hpp"
 #include "host/drives/overlay_drive.hpp"
 
@@ -14,8 +15,8 @@ namespace pixboard {
 // goes live at the editing screen.
 class UndoableEditor::SwitchingDrive : public Drive {
  public:
-  explicit SwitchingDrive(DrivePointer live)
-      : live_(live), current_(std::make_shared<OverlayDrive>(std::move(live))) {}
+  SwitchingDrive(DrivePointer replay, DrivePointer live)
+      : live_(std::move(live)), current_(std::move(replay)) {}
 
   void goLive() { current_ = live_; }
 
@@ -50,7 +51,8 @@ class UndoableEditor::SwitchingDrive : public Drive {
 };
 
 UndoableEditor::UndoableEditor(DrivePointer drive, std::string dataFolder)
-    : drive_(std::move(drive)), dataFolder_(std::move(dataFolder)) {}
+    : drive_(std::make_shared<SessionStartDrive>(std::move(drive))),
+      dataFolder_(std::move(dataFolder)) {}
 
 void UndoableEditor::goesLive() {
   if (replayDrive_) {
@@ -59,8 +61,11 @@ void UndoableEditor::goesLive() {
 }
 
 int UndoableEditor::run(Host& host, bool replays) {
-  replayDrive_ = replays ? std::make_shared<SwitchingDrive>(drive_) : nullptr;
-  Services services(host, replays ? replayDrive_ : drive_);
+  // A replay finds the disk as the session found it, and its saves stay in memory.
+  replayDrive_ = replays ? std::make_shared<SwitchingDrive>(
+                               std::make_shared<OverlayDrive>(drive_->startView()), drive_)
+                         : nullptr;
+  Services services(host, replays ? DrivePointer(replayDrive_) : DrivePointer(drive_));
   Program program(services);
   program.dataFolder = dataFolder_;
   // A replay ends the program by an exception out of its wait: it is then no longer running.

@@ -14,6 +14,8 @@
 
 namespace pixboard {
 
+class SessionStartDrive;
+
 class UndoableEditor : public UndoableProgram {
  public:
   UndoableEditor(DrivePointer drive, std::string dataFolder);
@@ -30,7 +32,7 @@ class UndoableEditor : public UndoableProgram {
  private:
   class SwitchingDrive;
 
-  DrivePointer drive_;
+  std::shared_ptr<SessionStartDrive> drive_;
   std::shared_ptr<SwitchingDrive> replayDrive_;  // of the program that replays, until it is live
   std::string dataFolder_;
   Program* running_ = nullptr;

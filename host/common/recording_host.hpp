@@ -55,6 +55,12 @@ class RecordingHost : public Host, private KeySink {
   // Writes a whole line of the recording's own (the drive's answers) at once, flushed; throws
   // HostOutputError when it cannot.
   void writeLine(const std::string& line) { write(line); }
+  // Syncs what was written to the disk now (a journal's, when the session saved a drawing).
+  void syncNow() {
+    if (unsynced_) {
+      sync();
+    }
+  }
 
  private:
   void keyTyped(KeyEvent key) override;

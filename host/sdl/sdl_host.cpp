@@ -19,11 +19,6 @@
 #include "host/sdl/sdl_keys.hpp"
 
 namespace pixboard {
-namespace {
-
-constexpr double titleMessageSeconds = 2;
-
-}  // namespace
 
 struct SdlHost::Devices {
   SdlDisplay display;
@@ -96,7 +91,7 @@ bool SdlHost::openDisplay() {
   }
   present();
   if (!waitingTitleMessage_.empty()) {
-    showTitleMessage(std::exchange(waitingTitleMessage_, ""));
+    showTitleMessage(std::exchange(waitingTitleMessage_, ""), waitingTitleSeconds_);
   }
   return true;
 }
@@ -127,13 +122,14 @@ void SdlHost::takeScreenshot() {
 }
 
 // A message that comes before the window opens waits for it.
-void SdlHost::showTitleMessage(const std::string& text) {
+void SdlHost::showTitleMessage(const std::string& text, double seconds) {
   if (!devices_->display.isOpen()) {
     waitingTitleMessage_ += (waitingTitleMessage_.empty() ? "" : "; ") + text;
+    waitingTitleSeconds_ = std::max(waitingTitleSeconds_, seconds);
     return;
   }
   devices_->display.setTitle(std::string(windowTitle) + " - " + text);
-  titleResetSeconds_ = nowSeconds() + titleMessageSeconds;
+  titleResetSeconds_ = nowSeconds() + seconds;
 }
 
 void SdlHost::screenshotChores() {

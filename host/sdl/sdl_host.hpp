@@ -35,8 +35,8 @@ class SdlHost : public Host {
   void scheduleTone(const Tone& tone) override;
   void silenceFrom(double seconds) override;
 
-  // Shows "PIXBOARD - text" in the window's title for two seconds.
-  void showTitleMessage(const std::string& text);
+  // Shows "PIXBOARD - text" in the window's title for some seconds.
+  void showTitleMessage(const std::string& text, double seconds = 2);
 
  private:
   struct Devices;
@@ -56,6 +56,7 @@ class SdlHost : public Host {
   bool audioToOpen_ = false;
   double titleResetSeconds_ = noDeadline;  // when a message leaves the title
   std::string waitingTitleMessage_;        // to show once the window opens
+  double waitingTitleSeconds_ = 0;
 };
 
 }  // namespace pixboard

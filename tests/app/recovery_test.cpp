@@ -1,0 +1,147 @@
+// Journaled sessions recovered: the last picture written as the save at that moment would write
+// it, beside and never over a file, replayed without touching the session's folder, and told
+// apart from a picture the session saved.
+#include "app/recovery.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/undoable_editor.hpp"
+#include "host/common/journal_folder.hpp"
+#include "host/common/recording_host.hpp"
+#include "host/common/undo_host.hpp"
+#include "host/drives/recording_drive.hpp"
+#include "tests/support/drawing_text.hpp"
+#include "tests/support/scripted.hpp"
+#include "tests/support/sprite_folder_test.hpp"
+
+namespace pixboard::testing {
+namespace {
+
+class RecoveryTest : public SpriteFolderTest {
+ protected:
+  RecoveryTest() {
+    const char* old = std::getenv("XDG_STATE_HOME");
+    oldState_ = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+    std::filesystem::create_directories(state_.path() / "pixboard" / "sessions");
+    setenv("XDG_STATE_HOME", state_.path().c_str(), 1);
+    std::filesystem::current_path(folder.path());
+  }
+  ~RecoveryTest() override {
+    if (oldState_) {
+      setenv("XDG_STATE_HOME", oldState_->c_str(), 1);
+    } else {
+      unsetenv("XDG_STATE_HOME");
+    }
+  }
+
+  // A session typed in the folder and journaled as the window journals it, named to come after
+  // the ones before.
+  void journal(const std::string& keys) {
+    const std::filesystem::path path =
+        state_.path() / "pixboard" / "sessions" /
+        ("20261221-1000" + std::to_string(10 + journals_++) + ".000-1.keys");
+    HeadlessHost host(scripted(keys));
+    RecordingHost recording(host, path.string());
+    auto drive = std::make_shared<RecordingDrive>(
+        folder.drive(), [&recording](const std::string& line) { recording.writeLine(line); });
+    UndoableEditor editor(drive, "");
+    UndoHost undo(recording, editor);
+    undo.run();
+  }
+
+  int recover(HostOptions options, std::string& out) {
+    options.recover = true;
+    std::ostringstream text;
+    std::ostringstream errors;
+    const int status = recoverCommand(options, "", text, errors);
+    out = text.str() + errors.str();
+    return status;
+  }
+
+  // The bytes the session's own save writes once the keys are typed, in a folder of its own.
+  std::string savedAfter(const std::string& keys, const std::string& picture = "") {
+    TempDirectory elsewhere;
+    elsewhere.installSpriteFiles();
+    if (!picture.empty()) {
+      elsewhere.writeFile("PIC.DRW", picture);
+    }
+    HeadlessHost host(scripted(keys + "sysaved<Enter><Esc>"));
+    UndoableEditor editor(elsewhere.drive(), "");
+    UndoHost undo(host, editor);
+    undo.run();
+    return elsewhere.readFile("SAVED.DRW");
+  }
+
+ private:
+  TempDirectory state_;
+  std::optional<std::string> oldState_;
+  int journals_ = 0;
+};
+
+const std::string paintSome = " <Right>z <Down>z ";
+
+TEST_F(RecoveryTest, TheLastPictureIsWrittenAsItsSaveBesideAnyFile) {
+  journal(paintSome + "<undo>");
+  EXPECT_TRUE(lastSessionLeftAPicture(""));
+  const std::vector<std::string> before = namesIn(folder.path());
+  std::string out;
+  HostOptions options;
+  options.recoverSession = 1;
+  EXPECT_EQ(recover(options, out), 0) << out;
+  EXPECT_EQ(folder.readFile("RECOVER.DRW"), savedAfter(" <Right>z <Down>z"));
+  EXPECT_EQ(recover(options, out), 0) << out;
+  EXPECT_NE(out.find("written to RECOVER2.DRW"), std::string::npos) << out;
+  EXPECT_EQ(folder.readFile("RECOVER2.DRW"), folder.readFile("RECOVER.DRW"));
+  // The replays wrote nothing else into the session's folder.
+  std::vector<std::string> after = before;
+  after.insert(after.end(), {"RECOVER.DRW", "RECOVER2.DRW"});
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(namesIn(folder.path()), after);
+}
+
+// The journal carries the disk as the session found it: a drawing it loaded and that has changed
+// since is loaded as it was.
+TEST_F(RecoveryTest, TheReplayLoadsWhatTheSessionLoaded) {
+  const std::string picture = drawingFileText(drawingWords({{5, 5, 12}, {6, 7, 9}}));
+  folder.writeFile("PIC.DRW", picture);
+  const std::string keys = "lypic<Enter><Esc><Right>z ";
+  journal(keys);
+  folder.writeFile("PIC.DRW", drawingFileText(drawingWords({{1, 1, 3}})));
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  std::string out;
+  HostOptions options;
+  options.recoverSession = 1;
+  options.recoverPath = (folder.path() / "BACK.DRW").string();
+  EXPECT_EQ(recover(options, out), 0) << out;
+  EXPECT_EQ(folder.readFile("BACK.DRW"), savedAfter(keys, picture));
+}
+
+TEST_F(RecoveryTest, TheListTellsASavedPictureFromOneThatWasNot) {
+  journal(paintSome + "sysaved<Enter><Esc>");
+  journal(paintSome + "<Right>z ");
+  journal("");
+  std::string out;
+  EXPECT_EQ(recover({}, out), 0);
+  // Newest first: the start-up picture, a painting never saved, one saved.
+  std::istringstream lines(out);
+  std::string line;
+  std::vector<std::string> states;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    states.push_back(line.substr(line.rfind("  ") + 2));
+  }
+  EXPECT_EQ(states, (std::vector<std::string>{"saved", "NOT SAVED", "saved"})) << out;
+  EXPECT_FALSE(lastSessionLeftAPicture(""));
+  HostOptions options;
+  options.recoverSession = 4;
+  EXPECT_EQ(recover(options, out), 2);
+}
+
+}  // namespace
+}  // namespace pixboard::testing
