@@ -3,12 +3,13 @@
 // as the user asks to start again.
 #include <sys/stat.h>
 
-#include <filesystem>
+#include <cstdio>
 #include <optional>
-#include <system_error>
+#include <string>
 
 #include "app/run_program.hpp"
 #include "editor/program.hpp"
+#include "host/common/file_closer.hpp"
 #include "host/common/recording_host.hpp"
 #include "host/drives/host_folder_drive.hpp"
 #include "host/drives/recording_drive.hpp"
@@ -25,11 +26,20 @@ constexpr const char* storedFolder = "/PIXBOARD";
 // The session's keys, outside the stored folder: the page downloads them as a key script.
 constexpr const char* sessionRecording = "/session.keys";
 
+// Through C's files: the library's copy_file would bring its streams, locales and scanf into
+// the page, half of its program. "x" leaves a file the folder already has alone.
 void putMissingSpriteFiles() {
-  std::error_code ignored;
   for (const char* name : {"PIXBOARD.ICO", "PIXBOARD.PRG"}) {
-    std::filesystem::copy_file(std::filesystem::path(builtinSpriteFolder) / name, name,
-                               std::filesystem::copy_options::skip_existing, ignored);
+    const std::string source = std::string(builtinSpriteFolder) + "/" + name;
+    FilePointer in(std::fopen(source.c_str(), "rb"));
+    FilePointer out(in ? std::fopen(name, "wbx") : nullptr);
+    if (!out) {
+      continue;
+    }
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) {
+      std::fwrite(buffer, 1, got, out.get());
+    }
   }
 }
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Measures the browser build in headless Chromium: the size of the wasm (raw and gzipped), the
-first frame after a cold load, key to changed canvas, and the idle CPU of the page over 10 s.
+"""Measures the browser build in headless Chromium: the size of the wasm (raw and compressed),
+the first frame after a cold load, key to changed canvas, and the idle CPU of the page over 10 s.
+With HELLO_FOLDER (cmake --build build-web --target pixboard_web_hello), the cold loads alternate
+between the page and a canvas hello page built with the same flags, and the ratio is printed.
 Prints one line per figure (medians); the figures and their goals are in BENCHMARKS.md.
 
-Usage: web_measurements.py WEB_FOLDER"""
+Usage: web_measurements.py WEB_FOLDER [HELLO_FOLDER]"""
 
-import gzip
 import os
 import statistics
 import sys
@@ -13,6 +14,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import browser  # noqa: E402
+import page_size  # noqa: E402
 
 LOADS = 9
 KEYS = 40
@@ -46,27 +48,30 @@ def process_tree_cpu_seconds(root):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         print(__doc__)
         return 2
     folder = sys.argv[1]
-    wasm = os.path.join(folder, "pixboard.wasm")
-    with open(wasm, "rb") as file:
-        data = file.read()
-    print("wasm: %d bytes, %d gzipped (-9)" % (len(data), len(gzip.compress(data, 9))))
+    print("\n".join(page_size.describe(folder)))
 
     chromium = browser.Browser()
     server = browser.Server(folder)
+    hello = browser.Server(sys.argv[2]) if len(sys.argv) == 3 else None
     try:
-        # Cold loads: a fresh tab each time, nothing cached (the server forbids it).
-        first_frames = []
+        # Cold loads: a fresh tab each time, nothing cached (the server forbids it); the page
+        # and the hello page in turn, so that both see the same load of the machine.
+        first_frames, hello_frames = [], []
         for _ in range(LOADS):
-            chromium.open_page(server.url)
-            first_frames.append(chromium.wait_for("the first frame", READY + " && "
-                                                  "Module.pixboardStats.firstFrameMs"))
-            chromium.call("Target.closeTarget", targetId=chromium.target)
+            first_frames.append(first_frame(chromium, server.url))
+            if hello:
+                hello_frames.append(first_frame(chromium, hello.url))
         print("first frame after a cold load: median %.1f ms, worst %.1f ms (%d loads)" %
               (statistics.median(first_frames), max(first_frames), LOADS))
+        if hello:
+            print("the hello page's first frame: median %.1f ms, worst %.1f ms; the page's is "
+                  "%.2f times that" % (statistics.median(hello_frames), max(hello_frames),
+                                       statistics.median(first_frames) /
+                                       statistics.median(hello_frames)))
 
         chromium.open_page(server.url)
         chromium.wait_for("the first frame", READY)
@@ -97,7 +102,18 @@ def main():
     finally:
         chromium.close()
         server.close()
+        if hello:
+            hello.close()
     return 0
+
+
+def first_frame(chromium, url):
+    """Milliseconds from navigation to the first frame of the page at url, in a fresh tab."""
+    chromium.open_page(url)
+    milliseconds = chromium.wait_for("the first frame", READY + " && "
+                                     "Module.pixboardStats.firstFrameMs")
+    chromium.call("Target.closeTarget", targetId=chromium.target)
+    return milliseconds
 
 
 def browser_cpu_share(chromium):

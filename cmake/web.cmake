@@ -28,13 +28,16 @@ target_link_libraries(pixboard_web PRIVATE pixboard_app pixboard_convert_core pi
 pixboard_own_includes(pixboard_web PRIVATE host/web host/common)
 set_target_properties(pixboard_web PROPERTIES
   OUTPUT_NAME pixboard SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${web_dir})
-target_link_options(pixboard_web PRIVATE
+# The page's link flags, which the hello page below shares.
+set(pixboard_web_link_options
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['webWait','webMountFolder','webStoreFolder','webAwaitStartAgain']"
   -sALLOW_MEMORY_GROWTH
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
-  -lidbfs.js
+  -lidbfs.js)
+target_link_options(pixboard_web PRIVATE
+  ${pixboard_web_link_options}
   "--embed-file=${CMAKE_SOURCE_DIR}/assets/PIXBOARD.ICO@/sprites/PIXBOARD.ICO"
   "--embed-file=${CMAKE_SOURCE_DIR}/assets/PIXBOARD.PRG@/sprites/PIXBOARD.PRG")
 set_property(TARGET pixboard_web APPEND PROPERTY LINK_DEPENDS
@@ -67,3 +70,14 @@ add_custom_command(OUTPUT ${web_dir}/service_worker.js
           ${CMAKE_SOURCE_DIR}/cmake/page_version.cmake
   VERBATIM)
 add_custom_target(pixboard_page ALL DEPENDS ${page_outputs} ${web_dir}/service_worker.js)
+
+# For benchmarks/web_measurements.py: a canvas hello page built with the page's flags, in
+# ${CMAKE_BINARY_DIR}/web-hello (cmake --build build-web --target pixboard_web_hello).
+add_executable(pixboard_web_hello EXCLUDE_FROM_ALL benchmarks/web_hello.cpp)
+set_target_properties(pixboard_web_hello PROPERTIES
+  OUTPUT_NAME pixboard SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web-hello)
+# It has the file system the flags export, as the page has, though it opens no file.
+target_link_options(pixboard_web_hello PRIVATE ${pixboard_web_link_options} -sFORCE_FILESYSTEM)
+add_custom_command(TARGET pixboard_web_hello POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/benchmarks/web_hello.html
+          ${CMAKE_BINARY_DIR}/web-hello/index.html)
