@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/drives/host_folder_drive.hpp"
+#include "host/drives/memory_drive.hpp"
 #include "services/error.hpp"
 #include "services/file_channel.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
@@ -37,14 +37,14 @@ std::vector<std::int16_t> readAll(FileChannel& channel, const std::string& name,
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::workingFolder();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto& folder = fuzzing::workingFolder();
-  folder.writeFile("INPUT.DRW", std::string(reinterpret_cast<const char*>(data), size));
-  FileChannel channel{std::make_shared<HostFolderDrive>()};
+  // On a drive in memory: the reader is what is fuzzed, not the disk.
+  const auto drive = std::make_shared<MemoryDrive>();
+  drive->addFile("/INPUT.DRW", std::string(reinterpret_cast<const char*>(data), size));
+  FileChannel channel{drive};
   int error = 0;
   const std::vector<std::int16_t> values = readAll(channel, "INPUT.DRW", error);
   if (values.size() == mostValues) {
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     channel.writeInteger(value);
   }
   channel.closeFile();
-  fuzzing::require(folder.readFile("COPY.DRW") == testing::drawingFileText(values),
+  fuzzing::require(drive->fileBytes("/COPY.DRW") == testing::drawingFileText(values),
                    "the values are not written as sign, digits and one space");
   int copyError = 0;
   const std::vector<std::int16_t> copy = readAll(channel, "COPY.DRW", copyError);

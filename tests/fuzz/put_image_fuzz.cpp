@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/drives/host_folder_drive.hpp"
+#include "host/drives/memory_drive.hpp"
 #include "host/headless/headless_host.hpp"
 #include "services/error.hpp"
 #include "services/file_channel.hpp"
@@ -25,9 +25,10 @@ namespace {
 constexpr std::array<std::size_t, 3> arrayWords = {236, 401, 501};
 
 std::vector<std::int16_t> readBlock(const std::string& bytes, std::size_t words) {
-  fuzzing::workingFolder().writeFile("BLOCK.DRW", bytes);
+  const auto drive = std::make_shared<MemoryDrive>();
+  drive->addFile("/BLOCK.DRW", bytes);
   std::vector<std::int16_t> array(words, 0);
-  FileChannel channel{std::make_shared<HostFolderDrive>()};
+  FileChannel channel{drive};
   channel.openFile("BLOCK.DRW", FileMode::input);
   try {
     for (std::int16_t& word : array) {
@@ -42,7 +43,6 @@ std::vector<std::int16_t> readBlock(const std::string& bytes, std::size_t words)
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::workingFolder();
   return 0;
 }
 
