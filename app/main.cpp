@@ -47,11 +47,30 @@ struct RunExtras {
   std::function<void()> finish = [] {};
 };
 
+// Where the installed data files are looked for: a replay's recording says where they were,
+// since the replay must ask its drive what the session asked; a recording notes it.
+std::string dataFolderOfSession(const DrivePointer& drive) {
+  std::string folder = dataFolderFor(runningExecutablePath());
+  const auto recording = std::dynamic_pointer_cast<RecordingDrive>(drive);
+  DrivePointer below = drive;
+  while (const auto recorder = std::dynamic_pointer_cast<RecordingDrive>(below)) {
+    below = recorder->below();
+  }
+  if (const auto replay = std::dynamic_pointer_cast<ReplayDrive>(below);
+      replay && replay->dataFolder()) {
+    folder = *replay->dataFolder();
+  }
+  if (recording) {
+    recording->noteDataFolder(folder);
+  }
+  return folder;
+}
+
 // Runs one session on the host, behind the undo host. The timelapse and the files written at
 // the end see only the live program.
 int runOn(Host& host, const DrivePointer& drive, const RunExtras& extras,
           const std::function<void(const std::string&)>& showMessage = {}) {
-  UndoableEditor editor(drive, dataFolderFor(runningExecutablePath()));
+  UndoableEditor editor(drive, dataFolderOfSession(drive));
   UndoHost undo(host, editor);
   undo.onMessage = showMessage;
   editor.onStart = [&extras, &undo](Program& program) {

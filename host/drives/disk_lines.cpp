@@ -115,7 +115,7 @@ std::optional<DriveFailure> failureNamed(std::string_view name) {
 }
 
 std::size_t questionWords(std::string_view operation) {
-  if (operation == "root" || operation == "cwd") {
+  if (operation == "root" || operation == "cwd" || operation == "data") {
     return 0;
   }
   return operation == "list" ? 2 : 1;

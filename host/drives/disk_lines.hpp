@@ -29,8 +29,8 @@ std::vector<DiskToken> diskTokens(std::string_view text);
 std::string_view failureName(DriveFailure failure);
 std::optional<DriveFailure> failureNamed(std::string_view name);
 
-// How many words after the operation make its question ("list" has a folder and a pattern, "root"
-// and "cwd" have none, the rest one path).
+// How many words after the operation make its question ("list" has a folder and a pattern,
+// "root", "cwd" and "data" have none, the rest one path).
 std::size_t questionWords(std::string_view operation);
 
 // The question as a recording writes it: the operation and its quoted words.

@@ -85,6 +85,13 @@ void RecordingDrive::answer(const std::string& question, const std::string& answ
   write_("<disk " + question + " " + answer + ">\n");
 }
 
+void RecordingDrive::noteDataFolder(const std::string& folder) {
+  answer("data", quotedText(folder));
+  if (auto* recording = dynamic_cast<RecordingDrive*>(below_.get())) {
+    recording->noteDataFolder(folder);
+  }
+}
+
 int RecordingDrive::contentNumber(const std::string& bytes) {
   const auto [found, added] = contents_.emplace(bytes, static_cast<int>(contents_.size()) + 1);
   if (added) {

@@ -12,6 +12,7 @@ namespace pixboard {
 
 // The lines, in the order of the answers:
 //   <disk root "/home/me">                 C:\ (written first)    <disk cwd "/home/me/art">
+//   <disk data "/usr/share/pixboard">      where the installed data files were looked for
 //   <disk holds "P" yes|no>                <disk folder "P" yes|no>
 //   <disk read "P" file N [part]>          the bytes of file N, read to the end or only in part;
 //   <disk bytes N "...">                   each content once, before the first read of it
@@ -38,6 +39,11 @@ class RecordingDrive : public Drive {
                     std::vector<DriveEntry>& entries) override;
   DriveFailure remove(const std::string& path) override;
   DriveFailure freeBytes(const std::string& folder, std::uint64_t& bytes) override;
+
+  // Writes the folder the program's installed data files come from, which a replay takes as its
+  // own; recording drives below this one write it too.
+  void noteDataFolder(const std::string& folder);
+  const DrivePointer& below() const { return below_; }
 
   // Writes one answer: "<disk QUESTION ANSWER>".
   void answer(const std::string& question, const std::string& answer);

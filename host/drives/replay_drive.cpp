@@ -123,10 +123,14 @@ void ReplayDrive::take(std::string_view item) {
     malformed("<disk " + std::string(item) + "> lacks its quoted path");
   }
   std::vector<DiskToken> answer(tokens.begin() + 1 + static_cast<long>(words), tokens.end());
-  if (operation == "root" || operation == "cwd") {
+  if (operation == "root" || operation == "cwd" || operation == "data") {
     const DriveFailure failure = failureIn(answer);
     if (answer.empty() || (failure == DriveFailure::none && !answer.front().quoted)) {
       malformed("<disk " + operation + "> wants a quoted path");
+    }
+    if (operation == "data") {
+      dataFolder_ = answer[0].text;
+      return;
     }
     (operation == "root" ? root_ : current_) = failure == DriveFailure::none ? answer[0].text : "";
     if (operation == "cwd") {
@@ -136,8 +140,7 @@ void ReplayDrive::take(std::string_view item) {
   }
   const bool counted = operation == "write" || operation == "length" || operation == "free";
   if (counted && failureIn(answer) == DriveFailure::none &&
-      (answer.empty() || answer[0].quoted || answer[0].text.empty() ||
-       answer[0].text.size() > 19 ||
+      (answer.empty() || answer[0].quoted || answer[0].text.empty() || answer[0].text.size() > 19 ||
        answer[0].text.find_first_not_of("0123456789") != std::string::npos)) {
     malformed("<disk " + std::string(item) + "> wants a whole number");
   }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,8 @@ class ReplayDrive : public Drive {
   // Whether a key script carries disk lines.
   static bool carriesDisk(std::string_view script);
 
+  // The folder of the installed data files the recorded session used, if the recording says.
+  const std::optional<std::string>& dataFolder() const { return dataFolder_; }
   // Every file the session saved, by path, as it saved it.
   const std::map<std::string, std::string>& savedFiles() const { return saved_; }
 
@@ -58,6 +61,7 @@ class ReplayDrive : public Drive {
   bool yesOrNo(const std::string& question);
 
   Whereabouts where_;
+  std::optional<std::string> dataFolder_;
   std::string root_ = "/";
   std::string current_ = "/";
   DriveFailure currentFailure_ = DriveFailure::none;

@@ -73,6 +73,28 @@ TEST(ReplayOnItsDisk, LeavesTheFolderAsItWasAndShowsWhatAnEmptyFolderShows) {
   EXPECT_EQ(empty.readFile("t.gif"), other.readFile("t.gif"));
 }
 
+// Recorded in a folder without the sprite files, which came from the installed data folder: the
+// replay reads them where the recording says they were, though this machine has none there.
+TEST(ReplayOnItsDisk, TheSpriteFilesComeFromTheRecordedDataFolder) {
+  testing::TempDirectory folder;
+  folder.writeFile("keys.txt", "<Right> z<Down> ");
+  ASSERT_EQ(runProgram("--headless --keys keys.txt --record r.keys --screenshot a.png"),
+            ExitStatus::scriptRanOut);
+  std::string recording = folder.readFile("r.keys");
+  const std::size_t dataLine = recording.find("<disk data \"");
+  ASSERT_NE(dataLine, std::string::npos) << recording;
+  const std::size_t start = dataLine + 12;
+  const std::string data = recording.substr(start, recording.find('"', start) - start);
+  for (std::size_t at = recording.find(data); at != std::string::npos;
+       at = recording.find(data, at)) {
+    recording.replace(at, data.size(), "/elsewhere/share/pixboard");
+  }
+  folder.writeFile("moved.keys", recording);
+  ASSERT_EQ(runProgram("--headless --keys moved.keys --screenshot b.png"),
+            ExitStatus::scriptRanOut);
+  EXPECT_EQ(folder.readFile("b.png"), folder.readFile("a.png"));
+}
+
 // A folder with three pictures, A, B and C, and so many other drawings that the listing scrolls.
 void makeThreeDrawings(testing::TempDirectory& folder) {
   folder.writeFile("make.txt",
