@@ -54,12 +54,14 @@ def main():
     folder = sys.argv[1]
     print("\n".join(page_size.describe(folder)))
 
+    measure_transfer(folder)
     chromium = browser.Browser()
     server = browser.Server(folder)
     hello = browser.Server(sys.argv[2]) if len(sys.argv) == 3 else None
     try:
-        # Cold loads: a fresh tab each time, nothing cached (the server forbids it); the page
-        # and the hello page in turn, so that both see the same load of the machine.
+        # Cold loads: a fresh tab each time, nothing cached (the server forbids it, and the
+        # page's service worker is passed by); the page and the hello page in turn, so that
+        # both see the same load of the machine.
         first_frames, hello_frames = [], []
         for _ in range(LOADS):
             first_frames.append(first_frame(chromium, server.url))
@@ -109,11 +111,35 @@ def main():
 
 def first_frame(chromium, url):
     """Milliseconds from navigation to the first frame of the page at url, in a fresh tab."""
-    chromium.open_page(url)
+    chromium.open_page("about:blank")
+    chromium.call("Network.setBypassServiceWorker", bypass=True)
+    chromium.navigate(url)
     milliseconds = chromium.wait_for("the first frame", READY + " && "
                                      "Module.pixboardStats.firstFrameMs")
     chromium.call("Target.closeTarget", targetId=chromium.target)
     return milliseconds
+
+
+def measure_transfer(folder):
+    """The bytes the server sends for a first visit (the page and its service worker's copy of
+    it, until the worker keeps the page) and for a visit after it, from a server that lets the
+    browser cache and revalidate as an ordinary one does."""
+    chromium = browser.Browser()
+    server = browser.Server(folder, cacheable=True)
+    try:
+        chromium.open_page(server.url)
+        chromium.wait_for("the first frame", READY)
+        chromium.wait_for("the page kept", "!!navigator.serviceWorker.controller")
+        first = server.bytes_sent
+        chromium.call("Target.closeTarget", targetId=chromium.target)
+        chromium.open_page(server.url)
+        chromium.wait_for("the first frame", READY)
+        time.sleep(3)  # the worker's check for a new build
+        print("transfer: first visit %d bytes; a visit after it %d bytes" %
+              (first, server.bytes_sent - first))
+    finally:
+        chromium.close()
+        server.close()
 
 
 def browser_cpu_share(chromium):

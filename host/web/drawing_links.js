@@ -179,5 +179,6 @@ window.pixboardLinks = (function() {
   }
 
   window.addEventListener("hashchange", takeFragment);
+  if (window.pixboardPage && pixboardPage.folderRead) takeFragment();
   return {offer: offer, takeFragment: takeFragment};
 })();

@@ -16,7 +16,10 @@
           "A new version of the page is ready: it starts with the next visit.";
     }
   });
-  navigator.serviceWorker.register("service_worker.js").catch((error) => {
-    console.warn("pixboard: the page cannot be kept for visits without the network", error);
+  // After the page has loaded, so that the program's start shares the machine with nothing.
+  window.addEventListener("load", () => {
+    navigator.serviceWorker.register("service_worker.js").catch((error) => {
+      console.warn("pixboard: the page cannot be kept for visits without the network", error);
+    });
   });
 })();

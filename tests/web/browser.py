@@ -33,8 +33,13 @@ class Server:
     """Serves one folder on 127.0.0.1 at a free port, from a thread; while refusing is set it
     answers every request with 503, as a server that is gone."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, cacheable=False):
         self.refusing = False
+        # Without cacheable, nothing is kept in the browser's HTTP cache; with it, the browser
+        # may keep files and ask again whether they changed, as with an ordinary server.
+        self.cacheable = cacheable
+        self.bytes_sent = 0  # headers and bodies, all requests
+        self.lock = threading.Lock()
         handler = functools.partial(_QuietHandler, directory=folder, server_state=self)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
@@ -44,6 +49,21 @@ class Server:
     def close(self):
         self.httpd.shutdown()
         self.httpd.server_close()
+
+
+class _CountingWriter:
+    """The handler's output, counted into the server's bytes_sent."""
+
+    def __init__(self, output, state):
+        self.output, self.state = output, state
+
+    def write(self, data):
+        with self.state.lock:
+            self.state.bytes_sent += len(data)
+        return self.output.write(data)
+
+    def __getattr__(self, name):
+        return getattr(self.output, name)
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -61,8 +81,13 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
             return None
         return super().send_head()
 
+    def setup(self):
+        super().setup()
+        self.wfile = _CountingWriter(self.wfile, self.server_state)
+
     def end_headers(self):
-        self.send_header("Cache-Control", "no-store")
+        if not self.server_state.cacheable:
+            self.send_header("Cache-Control", "no-store")
         super().end_headers()
 
     def log_message(self, *arguments):
