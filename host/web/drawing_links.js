@@ -71,6 +71,10 @@ window.pixboardLinks = (function() {
   // Shows the drawing's link where it can be copied, and copies it where the browser lets.
   async function offer(name) {
     const box = document.getElementById("link");
+    if (!window.CompressionStream) {
+      page().say("This browser cannot compress, so it makes no links.");
+      return;
+    }
     const found = await linkOf(name);
     if (!found.url) {
       page().say(name + ": no link: " + found.reason + ".");
@@ -124,6 +128,7 @@ window.pixboardLinks = (function() {
     if (!fragment.startsWith(prefix) || !parts) {
       return {reason: "it is not a drawing's link of this page"};
     }
+    if (!window.DecompressionStream) return {reason: "this browser cannot read it"};
     let bytes;
     try {
       bytes = await inflated(fromBase64url(parts[2]));
