@@ -126,7 +126,12 @@ JournalReplay replayJournal(const std::string& script, const std::string& dataFo
       timelapse->sessionEnded(program, status);
     }
   };
-  undo.run();
+  // A journal cut off by a kill may lack the disk's answers to its last keys: the replay ends
+  // where they are missing, with the picture shown last before them.
+  try {
+    undo.run();
+  } catch (const ReplayDeparture&) {
+  }
   JournalReplay replay;
   if (!last) {
     return replay;

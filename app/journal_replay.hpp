@@ -31,9 +31,9 @@ JournalSummary summarizeJournal(const std::string& script);
 
 // Replays the journal's keys, undo and redo keys included, on the drive its disk lines answer
 // for, writing nothing (a journal without them replays on an overlay above the current folder).
-// The timelapse, if given, watches the live program. Throws std::invalid_argument for a text
-// that is no key script, and HostOutputError when the session asks the drive something its
-// journal never answered.
+// A replay that asks something the journal never answered (a journal cut off by a kill) ends
+// there. The timelapse, if given, watches the live program. Throws std::invalid_argument for a
+// text that is no key script.
 JournalReplay replayJournal(const std::string& script, const std::string& dataFolder,
                             Timelapse* timelapse = nullptr);
 

@@ -5,6 +5,24 @@
 #include <utility>
 
 namespace pixboard {
+namespace {
+
+DriveFailure readWhole(Drive& drive, const std::string& path, std::string& bytes) {
+  std::unique_ptr<DriveFile> file;
+  if (const DriveFailure failure = drive.openForReading(path, file);
+      failure != DriveFailure::none) {
+    return failure;
+  }
+  char buffer[65536];
+  for (std::size_t count = 1; count != 0; bytes.append(buffer, count)) {
+    if (const DriveFailure failure = file->read(buffer, count); failure != DriveFailure::none) {
+      return failure;
+    }
+  }
+  return DriveFailure::none;
+}
+
+}  // namespace
 
 // Reads and listings as the session found them; writes are refused (the overlay above keeps
 // them).
@@ -21,12 +39,23 @@ class SessionStartDrive::StartView : public Drive {
     return changed == live_->changed_.end() ? live_->holds(path) : changed->second;
   }
   bool isFolder(const std::string& path) override { return live_->isFolder(path); }
+  // A file the session has not changed is read once and kept: replays after the first read it
+  // from memory, and a journal of the session holds its bytes once.
   DriveFailure openForReading(const std::string& path, std::unique_ptr<DriveFile>& file) override {
     const auto changed = live_->changed_.find(path);
-    if (changed == live_->changed_.end()) {
-      return live_->openForReading(path, file);
+    if (changed != live_->changed_.end()) {
+      return changed->second ? live_->firstFiles_.openForReading(path, file)
+                             : DriveFailure::missing;
     }
-    return changed->second ? live_->firstFiles_.openForReading(path, file) : DriveFailure::missing;
+    if (!live_->readFiles_.fileBytes(path)) {
+      std::string bytes;
+      if (const DriveFailure failure = readWhole(*live_, path, bytes);
+          failure != DriveFailure::none) {
+        return failure;
+      }
+      live_->readFiles_.addFile(path, std::move(bytes));
+    }
+    return live_->readFiles_.openForReading(path, file);
   }
   DriveFailure openForProbe(const std::string& path, std::unique_ptr<DriveFile>& file) override {
     const auto changed = live_->changed_.find(path);
@@ -81,13 +110,8 @@ void SessionStartDrive::keepFirstState(const std::string& path) {
   if (changed_.contains(path)) {
     return;
   }
-  std::unique_ptr<DriveFile> file;
   std::string bytes;
-  bool present = below_->openForReading(path, file) == DriveFailure::none;
-  char buffer[65536];
-  for (std::size_t count = 1; present && count != 0; bytes.append(buffer, count)) {
-    present = file->read(buffer, count) == DriveFailure::none;
-  }
+  const bool present = readWhole(*below_, path, bytes) == DriveFailure::none;
   changed_[path] = present;
   if (present) {
     firstFiles_.addFile(path, std::move(bytes));

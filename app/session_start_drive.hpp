@@ -54,6 +54,7 @@ class SessionStartDrive : public Drive, public std::enable_shared_from_this<Sess
   // The files changed so far: true for one that was there (its bytes are in `firstFiles_`).
   std::map<std::string, bool> changed_;
   MemoryDrive firstFiles_;
+  MemoryDrive readFiles_;  // files the replays read, unchanged by the session
 };
 
 }  // namespace pixboard
