@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pixboard {
 namespace {
@@ -34,12 +37,47 @@ TEST(Dispatch, ExtendedKeysAndTheLettersOfTheirScanCodesAreDifferentKeys) {
   EXPECT_EQ(dispatchKey("K"), doing(KeyAction::none));
 }
 
-TEST(Dispatch, CommandLettersActAlikeInEitherCase) {
-  for (const char letter : "zxaslnchqpy"s) {
-    const std::string lower(1, letter);
-    const std::string upper(1, static_cast<char>(std::toupper(letter)));
-    EXPECT_NE(dispatchKey(lower).action, KeyAction::none) << lower;
-    EXPECT_EQ(dispatchKey(upper), dispatchKey(lower)) << lower;
+// The whole table, every row written out again: a key text and what it stands for, letters in
+// either case alike; every other key text of one character, or of code 0 and one more, does
+// nothing. Swapping two rows of the table (S and L, say) fails here.
+TEST(Dispatch, EveryKeyTextStandsForItsRowAndNoOtherDoesAnything) {
+  const std::vector<std::pair<std::string, KeyDispatch>> table = {
+      {"\0H"s, moving(Move::up)},
+      {"\0K"s, moving(Move::left)},
+      {"\0M"s, moving(Move::right)},
+      {"\0P"s, moving(Move::down)},
+      {"\0G"s, moving(Move::upLeft)},
+      {"\0I"s, moving(Move::upRight)},
+      {"\0O"s, moving(Move::downLeft)},
+      {"\0Q"s, moving(Move::downRight)},
+      {"[", doing(KeyAction::gridColourUp)},
+      {"]", doing(KeyAction::gridColourDown)},
+      {"z", doing(KeyAction::penColourUp)},
+      {"x", doing(KeyAction::penColourDown)},
+      {"a", doing(KeyAction::toggleAuto)},
+      {"s", leavingFor(Entry::askSave)},
+      {"l", leavingFor(Entry::askLoad)},
+      {"n", leavingFor(Entry::askNew)},
+      {"c", leavingFor(Entry::askClear)},
+      {"h", leavingFor(Entry::helpScreen)},
+      {"q", leavingFor(Entry::askEnd)},
+      {"p", leavingFor(Entry::fillCommand)},
+      {"y", leavingFor(Entry::askRestore)},
+  };
+  std::map<std::string, KeyDispatch> expected;
+  for (const auto& [key, dispatch] : table) {
+    expected[key] = dispatch;
+    if (std::islower(static_cast<unsigned char>(key[0]))) {
+      expected[std::string(1, static_cast<char>(std::toupper(key[0])))] = dispatch;
+    }
+  }
+  for (int code = 0; code < 256; ++code) {
+    for (const std::string& key : {std::string(1, static_cast<char>(code)),
+                                   std::string(1, '\0') + static_cast<char>(code)}) {
+      const auto row = expected.find(key);
+      EXPECT_EQ(dispatchKey(key), row == expected.end() ? doing(KeyAction::none) : row->second)
+          << ::testing::PrintToString(key);
+    }
   }
 }
 

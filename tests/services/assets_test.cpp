@@ -12,6 +12,9 @@
 
 #include "assets/builtin_sprites.hpp"
 #include "assets/glyphs.hpp"
+#include "host/headless/headless_host.hpp"
+#include "services/image_block.hpp"
+#include "services/screen.hpp"
 #include "tests/support/block_pixels.hpp"
 #include "tests/support/drawing_text.hpp"
 #include "tests/support/temp_directory.hpp"
@@ -134,18 +137,29 @@ TEST(SpritesTest, BlocksShowTheirArt) {
 }
 
 TEST(SpritesTest, CursorStaysInsideTheCellAndInvertsWhatItCovers) {
-  // Inside the 9x9 interior the cursor never touches a grid line; colour 15 inverts every colour,
-  // so the cursor shows whatever colour the cell is painted.
+  // Inside the 9x9 interior the cursor never touches a grid line. Put (exclusive-or) over a cell
+  // of any colour, every pixel it covers turns to that colour's inverse, so the cursor shows on
+  // every colour, and the pixels it leaves out keep theirs.
   const std::span<const std::int16_t> cursor = builtinCursorSprite();
   EXPECT_LE(cursor[0], 9);
   EXPECT_LE(cursor[1], 9);
-  int whitePixels = 0;
-  for (int y = 0; y < cursor[1]; ++y) {
-    for (int x = 0; x < cursor[0]; ++x) {
-      whitePixels += testing::blockPixel(cursor, x, y) == 15 ? 1 : 0;
+  HeadlessHost host{HeadlessOptions{}};
+  Screen screen{host};
+  screen.setGraphicsMode();
+  int covered = 0;
+  for (int colour = 0; colour < 16; ++colour) {
+    screen.fillBox({0, 0}, {9, 9}, colour);
+    putImageXor(screen, {0, 0}, cursor);
+    for (int y = 0; y < cursor[1]; ++y) {
+      for (int x = 0; x < cursor[0]; ++x) {
+        const bool covers = testing::blockPixel(cursor, x, y) != 0;
+        covered += covers ? 1 : 0;
+        EXPECT_EQ(screen.pixelAt(x, y), covers ? 15 - colour : colour)
+            << "colour " << colour << " at " << x << "," << y;
+      }
     }
   }
-  EXPECT_GT(whitePixels, 0);
+  EXPECT_GT(covered, 0);
 }
 
 }  // namespace
