@@ -100,13 +100,7 @@ void Screen::clearScreen() {
 }
 
 void Screen::hideKeyLine() {
-  if (!keyLegend_) {
-    return;
-  }
-  keyLegend_ = false;
-  const auto rowStart = framebuffer_.pixels.begin() + (textRows - 1) * cellHeight * screenWidth;
-  std::fill(rowStart, framebuffer_.pixels.end(), 0);
-  framebuffer_.touch();
+  // The legend is never on in this program: there is nothing to hide.
 }
 
 void Screen::resetDrawingState() {

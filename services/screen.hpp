@@ -84,7 +84,6 @@ class Screen {
   Host& host_;
   Framebuffer framebuffer_;
   bool graphicsMode_ = false;
-  bool keyLegend_ = false;
   int textRow_ = 1;
   int textColumn_ = 1;
   int drawingColour_ = 15;

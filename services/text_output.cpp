@@ -30,8 +30,7 @@ std::string numberText(double value) {
 }  // namespace
 
 void Screen::locateText(int row, int column) {
-  const int lastRow = keyLegend_ ? textRows - 1 : textRows;
-  if (row < 1 || row > lastRow || column < 1 || column > textColumns) {
+  if (row < 1 || row > textRows || column < 1 || column > textColumns) {
     raiseError(ErrorNumber::illegalFunctionCall);
   }
   textRow_ = row;

@@ -35,16 +35,4 @@ std::vector<std::uint8_t> indexedPng(int width, int height, std::span<const std:
                                      PngPalette palette = PngPalette::coloursUsed,
                                      PngPixels pixels = PngPixels::square);
 
-// A PNG's pixels as 0xRRGGBB, row by row from the top.
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
-
-  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-// Reads any PNG as 8-bit RGB. Throws std::runtime_error when it cannot be read.
-RgbImage readPng(const std::string& path);
-
 }  // namespace pixboard

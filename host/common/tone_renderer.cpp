@@ -196,22 +196,6 @@ void ToneRenderer::addStep(std::uint64_t sample, double edgeSamples, double leve
   }
 }
 
-std::vector<std::int16_t> renderTimeline(const std::vector<Tone>& tones, double endSeconds) {
-  ToneRenderer renderer;
-  for (const Tone& tone : tones) {
-    renderer.schedule(tone);
-  }
-  const auto count =
-      static_cast<std::size_t>(std::llround(std::max(endSeconds, 0.0) * audioSampleRate));
-  std::vector<float> rendered(count + ToneRenderer::delaySamples);
-  renderer.render(rendered.data(), rendered.size());
-  std::vector<std::int16_t> samples(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    samples[i] = sixteenBitSample(rendered[i + ToneRenderer::delaySamples]);
-  }
-  return samples;
-}
-
 std::int16_t sixteenBitSample(float sample) {
   const double scaled = std::round(sample * 32767.0);
   return static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));

@@ -61,8 +61,6 @@ class ToneRenderer {
   std::array<double, ringSize> pending_{};
 };
 
-// A whole run's speaker output as 16-bit mono samples at 48 kHz, from time 0 to endSeconds.
-std::vector<std::int16_t> renderTimeline(const std::vector<Tone>& tones, double endSeconds);
 // A rendered sample at 16 bits, rounded and clipped to full scale.
 std::int16_t sixteenBitSample(float sample);
 

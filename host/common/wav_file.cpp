@@ -82,10 +82,4 @@ void WavFile::close() {
   }
 }
 
-void writeWav(const std::vector<std::int16_t>& samples, const std::string& path) {
-  WavFile file(path);
-  file.append(samples);
-  file.close();
-}
-
 }  // namespace pixboard

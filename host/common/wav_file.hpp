@@ -32,8 +32,4 @@ class WavFile {
   std::vector<char> bytes_;  // one block of samples, little-endian
 };
 
-// Writes 16-bit mono 48 kHz samples as a RIFF WAVE file. Throws HostOutputError when the file
-// cannot be written.
-void writeWav(const std::vector<std::int16_t>& samples, const std::string& path);
-
 }  // namespace pixboard

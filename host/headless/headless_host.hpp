@@ -57,8 +57,6 @@ class HeadlessHost : public Host {
   // Where the script stands, for messages: "after the key y of <at 1234 56>" (or "at 1234 ms"
   // in a script of typed keys), or "before its first key".
   std::string whereabouts() const;
-  // The moment the script runs out: one second after its last key (or after the start).
-  double runOutSeconds() const { return runOutSeconds_; }
 
  private:
   void moveClockTo(double seconds);
@@ -72,7 +70,7 @@ class HeadlessHost : public Host {
   std::size_t keysLeft_ = 0;  // keys of the script not yet typed
   std::uint64_t waits_ = 0;   // the program's calls of pump() so far
   std::optional<ScriptEvent> lastKey_;
-  double runOutSeconds_ = 1;
+  double runOutSeconds_ = 1;  // when the script runs out: a second after its last key
   double now_ = 0;
   bool ended_ = false;
   const Framebuffer* framebuffer_ = nullptr;

@@ -249,13 +249,4 @@ KeyScriptReader::Moment KeyScriptReader::momentOfShot() {
   return keyFollowsShots_ ? keyAfterShotsMoment_ : nextKeyMoment();
 }
 
-std::vector<ScriptEvent> parseKeyScript(std::string_view script, double gapSeconds) {
-  std::vector<ScriptEvent> events;
-  KeyScriptReader reader(script, gapSeconds);
-  while (std::optional<ScriptEvent> event = reader.next()) {
-    events.push_back(std::move(*event));
-  }
-  return events;
-}
-
 }  // namespace pixboard

@@ -81,8 +81,4 @@ class KeyScriptReader {
   Moment keyAfterShotsMoment_;
 };
 
-// The whole script laid out on the virtual clock; throws std::invalid_argument with a message
-// for a malformed script.
-std::vector<ScriptEvent> parseKeyScript(std::string_view script, double gapSeconds);
-
 }  // namespace pixboard

@@ -12,6 +12,7 @@
 #include "host/common/png_writer.hpp"
 #include "host/host.hpp"
 #include "tests/support/drawing_text.hpp"
+#include "tests/support/png_reading.hpp"
 #include "tests/support/temp_directory.hpp"
 
 namespace pixboard {

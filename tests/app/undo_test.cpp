@@ -11,6 +11,7 @@
 #include "host/common/undo_host.hpp"
 #include "host/headless/key_script.hpp"
 #include "tests/support/drawing_text.hpp"
+#include "tests/support/key_script_events.hpp"
 #include "tests/support/scripted.hpp"
 #include "tests/support/sprite_folder_test.hpp"
 

@@ -8,6 +8,7 @@
 
 #include "host/common/png_writer.hpp"
 #include "tests/support/png_chunks.hpp"
+#include "tests/support/png_reading.hpp"
 #include "tests/support/scripted.hpp"
 #include "tests/support/temp_directory.hpp"
 
@@ -83,7 +84,6 @@ TEST(HeadlessHost, KeysOfOneInstantArriveInOnePump) {
 
 TEST(HeadlessHost, ScriptRunsOutOneSecondAfterItsLastKey) {
   Rig rig("a<wait 400>b");
-  EXPECT_DOUBLE_EQ(rig.host.runOutSeconds(), 1.6);
   EXPECT_FALSE(rig.pumpEnds(0.5));
   EXPECT_FALSE(rig.pumpEnds(1.59));
   EXPECT_TRUE(rig.pumpEnds(100));

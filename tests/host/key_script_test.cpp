@@ -12,6 +12,7 @@
 
 #include "host/host.hpp"
 #include "host/pc_keys.hpp"
+#include "tests/support/key_script_events.hpp"
 
 namespace pixboard {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "host/common/png_writer.hpp"
 #include "tests/support/png_chunks.hpp"
+#include "tests/support/png_reading.hpp"
 #include "tests/support/temp_directory.hpp"
 
 namespace pixboard {

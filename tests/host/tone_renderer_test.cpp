@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/fourier.hpp"
+#include "tests/support/recorded_sound.hpp"
 
 namespace pixboard {
 namespace {

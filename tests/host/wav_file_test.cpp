@@ -10,6 +10,7 @@
 #include "host/common/tone_renderer.hpp"
 #include "host/headless/speaker_recorder.hpp"
 #include "host/host.hpp"
+#include "tests/support/recorded_sound.hpp"
 #include "tests/support/temp_directory.hpp"
 
 namespace pixboard {

@@ -18,6 +18,7 @@
 #include "tests/soak/drawing_fixtures.hpp"
 #include "tests/soak/soak_script.hpp"
 #include "tests/support/grid_check.hpp"
+#include "tests/support/key_script_events.hpp"
 #include "tests/support/session.hpp"
 #include "tests/support/temp_directory.hpp"
 
