@@ -15,8 +15,15 @@ namespace {
 // after its key the editing goes on.
 TEST(RunProgram, AnAllocationFailureIsTrappedAsError7) {
   SpriteFolder folder;
-  for (const char* keys : {"", "<wait 1000>k<wait 1000>"}) {
-    Session session(keys);
+  const struct {
+    const char* keys;
+    bool editingGoesOn;  // false: the trap's screen waits for its key
+  } cases[] = {
+      {"", false},
+      {"<wait 1000>k<wait 1000>", true},
+  };
+  for (const auto& c : cases) {
+    Session session(c.keys);
     int failures = 0;
     int passesAfter = 0;
     session.program.onEditPass = [&](const Program&) {
@@ -28,10 +35,9 @@ TEST(RunProgram, AnAllocationFailureIsTrappedAsError7) {
     };
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(session.program.trap.errorCode(), 7);
-    if (*keys == '\0') {
+    EXPECT_EQ(passesAfter > 0, c.editingGoesOn) << c.keys;
+    if (!c.editingGoesOn) {
       EXPECT_EQ(session.textAt(11, 31, 16), "Error Number 7  ");
-    } else {
-      EXPECT_GT(passesAfter, 0);
     }
   }
 }

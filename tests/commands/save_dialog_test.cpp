@@ -33,7 +33,8 @@ TEST_F(SaveDialogTest, NewNameWritesTheSnapshotAsOneLineAndReturnsToThePicture) 
   words[14] = 64;
   const std::string expected = drawingFileText(words);
   EXPECT_EQ(folder.readFile("PIC.DRW"), expected);
-  EXPECT_EQ(expected.substr(0, 8), " 43  31 ");
+  // The file itself, not only the text the helper makes: the block's width and height first.
+  EXPECT_EQ(folder.readFile("PIC.DRW").substr(0, 8), " 43  31 ");
   EXPECT_EQ(shortBeeps(session), 0);
   EXPECT_EQ(questionTones(session), 1);
   EXPECT_EQ(session.program.state.saveName, "pic");

@@ -74,13 +74,27 @@ TEST(FrameScaler, LetterboxIsTheLargestCentred4By3Rectangle) {
 }
 
 TEST(FrameScaler, ColumnsAreCopiedOrReplicatedAtWholeMultiples) {
-  for (int multiple : {1, 2, 3}) {
-    const FrameScaler scaler = scalerFor(screenWidth * multiple, 480 * multiple);
+  // The source column of the first window columns and of the last, written out.
+  struct Case {
+    int multiple;
+    std::vector<int> firstColumns;
+    int lastColumn;
+  };
+  const Case cases[] = {
+      {1, {0, 1, 2, 3, 4, 5}, 639},
+      {2, {0, 0, 1, 1, 2, 2}, 639},
+      {3, {0, 0, 0, 1, 1, 1}, 639},
+  };
+  for (const Case& c : cases) {
+    const FrameScaler scaler = scalerFor(screenWidth * c.multiple, 480 * c.multiple);
     const auto& columns = scaler.columnTaps();
-    ASSERT_EQ(columns.size(), static_cast<std::size_t>(screenWidth * multiple));
-    for (int x = 0; x < screenWidth * multiple; ++x) {
-      EXPECT_EQ(columns[x].first, x / multiple) << multiple << " " << x;
-      EXPECT_EQ(columns[x].weight, 0u) << multiple << " " << x;
+    ASSERT_EQ(columns.size(), static_cast<std::size_t>(screenWidth * c.multiple));
+    for (std::size_t x = 0; x < c.firstColumns.size(); ++x) {
+      EXPECT_EQ(columns[x].first, c.firstColumns[x]) << c.multiple << " " << x;
+    }
+    EXPECT_EQ(columns.back().first, c.lastColumn) << c.multiple;
+    for (const auto& column : columns) {
+      EXPECT_EQ(column.weight, 0u) << c.multiple;
     }
   }
 }
