@@ -286,33 +286,20 @@ class Filler {
     return y;
   }
 
-  // False when row y is off the screen, or when columns left .. right, up to a word of them,
-  // are all border; true otherwise.
-  bool mayHoldRun(int y, int left, int right) const {
-    if (y < 0 || y >= screenHeight) {
-      return false;
-    }
-    if (right - left >= 8 || left + 8 > screenWidth) {
-      return true;
-    }
-    const std::uint64_t inside = ~std::uint64_t{0} >> (56 - 8 * (right - left));
-    return (nonZeroBytes(loadEight(row(y) + left) ^ borderWord_) & inside) != 0;
-  }
-
   bool allPaint(const std::uint8_t* line, int left, int right) const {
     return std::all_of(line + left, line + right + 1,
                        [this](std::uint8_t colour) { return colour == paint_; });
   }
 
   // Finds, paints and pushes the runs of row y + direction that touch the span's columns. The
-  // first run found with anything beyond it replaces `span`, to be examined next without going
-  // through the stack; returns false when there was none.
+  // first run found replaces `span`, to be examined next without going through the stack;
+  // returns false when there was none.
   bool examine(Span& span) {
     const int y = followCorridor(span.left, span.right, span.y + span.direction, span.direction);
     if (y < 0 || y >= screenHeight) {
       return false;
     }
-    Found found{span, span, y, PendingSpan::rowFields(y, span.direction),
+    Found found{span, y, PendingSpan::rowFields(y, span.direction),
                 PendingSpan::rowFields(y, -span.direction)};
     if ((span.right - span.left < 8) & (span.left >= 8) & (span.left + 16 <= screenWidth)) {
       examineNarrow(found);
@@ -325,18 +312,16 @@ class Filler {
     if (borderIsPaint && found.any) {
       paintPixels(row(y) + found.paintLeft, found.paintRight - found.paintLeft + 1, paint_);
     }
-    return found.hasNext;
+    return found.any;
   }
 
   // The runs found in one row under (or over) the parent span.
   struct Found {
-    const Span parent;
-    Span& next;  // replaced by the first run found with something to examine beyond it
+    Span& span;  // the parent, replaced by the first run found
     int y;
     std::uint64_t ahead;  // PendingSpan::rowFields of the row, onwards and back
     std::uint64_t back;
     bool any = false;
-    bool hasNext = false;
     int paintLeft = 0;  // the columns of the runs found, from the first one's left end
     int paintRight = 0;
   };
@@ -353,27 +338,16 @@ class Filler {
       paintPixels(line + left, right - left + 1, paint_);
     }
     found.paintRight = right;
-    const Span& parent = found.parent;
+    const Span& parent = found.span;
     // A part sticking out by one pixel lies beside the border pixel that ends the parent run;
     // only a part sticking out further can touch pixels of the parent's row it never covered.
-    // A span whose row holds nothing but border there is not pushed: it would find nothing,
-    // and it never will, as border pixels stay border. In pictures of one-pixel passages most
-    // look-backs and many look-aheads are such spans.
-    const int backY = found.y - parent.direction;
-    const int aheadY = found.y + parent.direction;
     stack_.reserveForRun();
-    stack_.pushIf(left <= parent.left - 2 && mayHoldRun(backY, left, parent.left - 2),
-                  {left, parent.left - 2, found.back});
-    stack_.pushIf(right >= parent.right + 2 && mayHoldRun(backY, parent.right + 2, right),
-                  {parent.right + 2, right, found.back});
-    const bool aheadOpen = mayHoldRun(aheadY, left, right);
-    if (found.hasNext) {
-      stack_.pushIf(aheadOpen, {left, right, found.ahead});
-    } else if (aheadOpen) {
-      found.next = {left, right, found.y, parent.direction};
-      found.hasNext = true;
-    }
-    if (!found.any) {
+    stack_.pushIf(left <= parent.left - 2, {left, parent.left - 2, found.back});
+    stack_.pushIf(right >= parent.right + 2, {parent.right + 2, right, found.back});
+    if (found.any) {
+      stack_.push({left, right, found.ahead});
+    } else {
+      found.span = {left, right, found.y, parent.direction};
       found.any = true;
       found.paintLeft = left;
     }
@@ -382,8 +356,8 @@ class Filler {
   // Walks the parent's columns, skipping border pixels and following each run to its ends.
   void examineWide(Found& found) {
     const std::uint8_t* line = row(found.y);
-    const int parentLeft = found.parent.left;
-    const int parentRight = found.parent.right;
+    const int parentLeft = found.span.left;
+    const int parentRight = found.span.right;
     int x = skipBorder(line, parentLeft, parentRight + 1);
     while (x <= parentRight) {
       // Only the first run can reach left of where it was found; later ones start right after
@@ -400,8 +374,8 @@ class Filler {
   // run that leaves the word needs the words either side.
   void examineNarrow(Found& found) {
     const std::uint8_t* line = row(found.y);
-    const int parentLeft = found.parent.left;
-    const int width = found.parent.right - parentLeft + 1;
+    const int parentLeft = found.span.left;
+    const int width = found.span.right - parentLeft + 1;
     const std::uint64_t open = nonZeroBytes(loadEight(line + parentLeft) ^ borderWord_);
     std::uint64_t starts = open & ~(open << 8) & (~std::uint64_t{0} >> (64 - 8 * width));
     if (starts == 0) {
