@@ -1,13 +1,17 @@
 // The undo of the last step at the end of a long session of moves and painting: the time from
-// the undo key to the first live wait of the program that replayed the session.
+// the undo key to the first live wait of the program that replayed the session. And the cost of
+// the window's journal on such a session.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/undoable_editor.hpp"
+#include "host/common/recording_host.hpp"
 #include "host/common/undo_host.hpp"
+#include "host/drives/recording_drive.hpp"
 #include "host/headless/headless_host.hpp"
 #include "tests/support/scripted.hpp"
 #include "tests/support/temp_directory.hpp"
@@ -68,6 +72,44 @@ BENCHMARK(BM_UndoOfTheLastStep)
     ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The same session of moves and painting with and without the window's journal: its keys and
+// its disk's answers written line by line, and synced once a second of the session's clock (a
+// thousand times for these 1,000 seconds, as in the window, where they would take as long).
+void BM_SessionJournaled(benchmark::State& state) {
+  setenv("PIXBOARD_ASSETS", PIXBOARD_ASSET_DIRECTORY, 0);
+  testing::TempDirectory folder;
+  folder.installSpriteFiles();
+  std::string script;
+  const char* cycle[] = {"<Right>", "<Space>", "<Down>", "<Space>", "<PgDn>", "<Left>", "z"};
+  for (std::size_t i = 0; i < 10000; ++i) {
+    script += cycle[i % 7];
+  }
+  const bool journaled = state.range(0) != 0;
+  const bool synced = state.range(0) == 2;
+  for (auto _ : state) {
+    HeadlessHost host(testing::scripted(script));
+    RecordingOptions options;
+    options.syncEverySecond = synced;
+    std::optional<RecordingHost> journal;
+    if (journaled) {
+      journal.emplace(host, (folder.path() / "session.keys").string(), options);
+    } else {
+      journal.emplace(host);
+    }
+    DrivePointer drive = folder.drive();
+    if (journaled) {
+      drive = std::make_shared<RecordingDrive>(
+          drive, [&journal](const std::string& line) { journal->writeLine(line); });
+    }
+    UndoableEditor editor(drive, "");
+    UndoHost undo(*journal, editor);
+    benchmark::DoNotOptimize(undo.run());
+  }
+  state.counters["keys"] = 10000;
+}
+// 0: no journal; 1: journaled, never synced; 2: journaled and synced.
+BENCHMARK(BM_SessionJournaled)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pixboard

@@ -23,7 +23,8 @@ add_executable(pixboard_web
   host/web/web_storage.cpp
   host/common/frame_changes.cpp
   host/common/key_names.cpp
-  host/common/recording_host.cpp)
+  host/common/recording_host.cpp
+  host/common/background_sync.cpp)
 target_link_libraries(pixboard_web PRIVATE pixboard_app pixboard_convert_core pixboard_drives)
 pixboard_own_includes(pixboard_web PRIVATE host/web host/common)
 set_target_properties(pixboard_web PROPERTIES

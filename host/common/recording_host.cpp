@@ -53,6 +53,7 @@ void RecordingHost::pump(double deadlineSeconds) {
     for (;;) {
       const bool waits = deadlineSeconds > now_;
       double hostDeadline = waits ? startSeconds_ + deadlineSeconds : host_.nowSeconds();
+      checkSyncs();
       if (unsynced_) {
         // What was written reaches the disk within a second, however long the wait.
         if (host_.nowSeconds() >= syncedSeconds_ + 1) {
@@ -140,21 +141,39 @@ void RecordingHost::write(const std::string& text) {
     fail("cannot write the recording " + path_ + ": " + std::strerror(errno));
     return;
   }
+  checkSyncs();
+  if (!file_) {
+    return;
+  }
   unsynced_ = options_.syncEverySecond;
   if (unsynced_ && host_.nowSeconds() >= syncedSeconds_ + 1) {
     sync();
   }
 }
 
+// The sync runs on a thread of its own; its failure is told at the next line or wait.
 void RecordingHost::sync() {
   unsynced_ = false;
   syncedSeconds_ = host_.nowSeconds();
-  if (file_ && ::fdatasync(::fileno(file_.get())) != 0) {
-    fail("cannot sync the recording " + path_ + ": " + std::strerror(errno));
+  if (!file_) {
+    return;
+  }
+  if (!syncer_) {
+    syncer_ = std::make_unique<BackgroundSync>(::fileno(file_.get()));
+  }
+  syncer_->request();
+}
+
+void RecordingHost::checkSyncs() {
+  if (syncer_) {
+    if (const std::optional<int> error = syncer_->takeFailure()) {
+      fail("cannot sync the recording " + path_ + ": " + std::strerror(*error));
+    }
   }
 }
 
 void RecordingHost::fail(const std::string& reason) {
+  syncer_.reset();
   file_.reset();
   unsynced_ = false;
   if (!options_.onFailure) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "host/common/background_sync.hpp"
 #include "host/common/file_closer.hpp"
 #include "host/host.hpp"
 
@@ -66,6 +67,7 @@ class RecordingHost : public Host, private KeySink {
   void keyTyped(KeyEvent key) override;
   void write(const std::string& text);
   void sync();
+  void checkSyncs();
   void fail(const std::string& reason);
   double hostSeconds() { return host_.nowSeconds() - startSeconds_; }
   long long millisecondsNow();
@@ -83,9 +85,10 @@ class RecordingHost : public Host, private KeySink {
   std::string line_;              // this wait's keys, once one arrived
   // The moment of the last <at> written.
   long long lastMomentMilliseconds_ = 0;
-  // Written since the last sync, and when on the host's clock that sync was.
+  // Written since the last sync, and when on the host's clock that sync was asked for.
   bool unsynced_ = false;
   double syncedSeconds_ = 0;
+  std::unique_ptr<BackgroundSync> syncer_;  // ends before the file closes
 };
 
 }  // namespace pixboard
