@@ -10,20 +10,26 @@
 
 namespace pixboard {
 
+// The program's variables, by concern. The cursor sprite (CursorSprite) alone writes where it
+// was last shown, previousCursorX and previousCursorY.
 struct EditorState {
+  // The cursor: its cell, and its sprite's place on the screen now and when last shown.
+  int column = 0;
+  int row = 0;
   int cursorX = 0;
   int cursorY = 0;
   int previousCursorX = 0;
   int previousCursorY = 0;
-  int column = 0;
-  int row = 0;
+  // The pens: the painting colour, the grid's colour and AUTO painting with its label.
   int penColour = 0;
   int gridColour = 0;
   int autoMode = 0;
   std::string autoLabel;
+  // The last key read, and the names the save and load dialogs last took.
   std::string keyText;
   std::string loadName;
   std::string saveName;
+  // The help screen's frame colour, which steps on each pass.
   int helpFrameColour = 0;
 };
 

@@ -71,8 +71,6 @@ Entry restartEditor(Program& program) {
 
   state.cursorX = geometry::cursorXForColumn(initialColumn);
   state.cursorY = geometry::cursorYForRow(initialRow);
-  state.previousCursorX = state.cursorX;
-  state.previousCursorY = state.cursorY;
   state.column = initialColumn;
   state.row = initialRow;
   state.penColour = initialPenColour;
