@@ -82,16 +82,18 @@ void captureImage(const Screen& screen, Point corner1, Point corner2,
   array[0] = static_cast<std::int16_t>(width);
   array[1] = static_cast<std::int16_t>(height);
   ByteWriter writer(array);
-  for (int y = top; y <= bottom; ++y) {
+  // The rows are read through a plain pointer: the corners were checked above, and a checked
+  // index per pixel cost more than the capture itself.
+  const std::uint8_t* row = screen.framebuffer().pixels.data() + top * screenWidth + left;
+  for (int y = top; y <= bottom; ++y, row += screenWidth) {
     for (int plane = 0; plane < planes; ++plane) {
-      std::uint8_t byte = 0;
-      for (int i = 0; i < width; ++i) {
-        const int bit = (screen.pixelAt(left + i, y) >> plane) & 1;
-        byte |= static_cast<std::uint8_t>(bit << (7 - i % 8));
-        if (i % 8 == 7 || i == width - 1) {
-          writer.put(byte);
-          byte = 0;
+      for (int i = 0; i < width; i += 8) {
+        const int count = std::min(8, width - i);
+        std::uint8_t byte = 0;
+        for (int k = 0; k < count; ++k) {
+          byte |= static_cast<std::uint8_t>(((row[i + k] >> plane) & 1) << (7 - k));
         }
+        writer.put(byte);
       }
     }
   }

@@ -172,16 +172,21 @@ void Screen::fillBox(Point first, Point second, int colour) {
   const auto value = static_cast<std::uint8_t>(colourFromArgument(colour));
   std::uint8_t* row = framebuffer_.pixels.data() + clampedTop * screenWidth + clampedLeft;
   // Eight pixels a store rather than a memset a row: the editor's boxes are 9 x 9 cells and
-  // lines one pixel wide, and an instrumented build's memset costs more than such a row.
+  // lines one pixel wide, and an instrumented build's memset costs more than such a row. A row
+  // of eight or more ends with a store of its last eight pixels, which may overlap the one
+  // before it, rather than a pixel at a time (a cell's ninth pixel).
   const std::uint64_t eight = pixel_rows::repeated(value);
   for (int y = clampedTop; y <= clampedBottom; ++y, row += screenWidth) {
-    std::size_t x = 0;
-    for (; x + 8 <= width; x += 8) {
+    if (width < 8) {
+      for (std::size_t x = 0; x < width; ++x) {
+        row[x] = value;
+      }
+      continue;
+    }
+    for (std::size_t x = 0; x + 8 < width; x += 8) {
       pixel_rows::storeEight(row + x, eight);
     }
-    for (; x < width; ++x) {
-      row[x] = value;
-    }
+    pixel_rows::storeEight(row + width - 8, eight);
   }
   framebuffer_.touch();
 }
