@@ -5,8 +5,8 @@
 
 #include <new>
 
+#include "tests/support/memory_folder.hpp"
 #include "tests/support/session.hpp"
-#include "tests/support/temp_directory.hpp"
 
 namespace pixboard::testing {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // Memory running out in the middle of the editing loop is error 7 on the trap's screen, and
 // after its key the editing goes on.
 TEST(RunProgram, AnAllocationFailureIsTrappedAsError7) {
-  SpriteFolder folder;
+  MemoryFolder folder;
   const struct {
     const char* keys;
     bool editingGoesOn;  // false: the trap's screen waits for its key
@@ -23,7 +23,7 @@ TEST(RunProgram, AnAllocationFailureIsTrappedAsError7) {
       {"<wait 1000>k<wait 1000>", true},
   };
   for (const auto& c : cases) {
-    Session session(c.keys);
+    Session session(c.keys, folder.drive());
     int failures = 0;
     int passesAfter = 0;
     session.program.onEditPass = [&](const Program&) {

@@ -21,11 +21,11 @@ struct QuestionCase {
   int blankColumns;
 };
 
-class ConfirmPromptTest : public SpriteFolderTest,
+class ConfirmPromptTest : public MemoryFolderTest,
                           public ::testing::WithParamInterface<QuestionCase> {};
 
 TEST_P(ConfirmPromptTest, IsShownAtRowFiveWhileItWaits) {
-  Session session(GetParam().key);
+  Session session(GetParam().key, folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(session.textAt(5, 65, 12), (std::string(GetParam().text) + " ").substr(0, 12));
   EXPECT_EQ(session.services.screen.textRow(), 6);
@@ -35,7 +35,7 @@ TEST_P(ConfirmPromptTest, IsShownAtRowFiveWhileItWaits) {
 TEST_P(ConfirmPromptTest, OtherKeysAskAgainWithTheSoundAndNoBlanksTheQuestion) {
   const QuestionCase& c = GetParam();
   // Pen colour 4 and a fill flood the screen, so that what a no blanks shows against colour 4.
-  Session session(std::string("zzzp") + c.key + "7<Enter><Up>n");
+  Session session(std::string("zzzp") + c.key + "7<Enter><Up>n", folder.drive());
   session.watchPasses();
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
 
@@ -86,12 +86,12 @@ INSTANTIATE_TEST_SUITE_P(Questions, ConfirmPromptTest,
                                            QuestionCase{"Y", "Life? (Y/N) ", false, 12}),
                          [](const auto& info) { return std::string(1, info.param.key[0]); });
 
-using ConfirmPromptAnswerTest = SpriteFolderTest;
+using ConfirmPromptAnswerTest = MemoryFolderTest;
 
 TEST_F(ConfirmPromptAnswerTest, AYesTypedAheadAnswersAtOnceInEitherCase) {
   for (const char* script : {"c<gap 0>y", "c<gap 0>Y"}) {
     SCOPED_TRACE(script);
-    Session session(script);
+    Session session(script, folder.drive());
     session.watchPasses();
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     // Clear ran: it took a snapshot of the 43 x 31 capture rectangle.
@@ -102,7 +102,7 @@ TEST_F(ConfirmPromptAnswerTest, AYesTypedAheadAnswersAtOnceInEitherCase) {
 }
 
 TEST_F(ConfirmPromptAnswerTest, EndAnsweredYesSaysGoodByeAndEndsAtOnce) {
-  Session session("qy");
+  Session session("qy", folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::ended);
   EXPECT_EQ(session.textAt(6, 1, 21), "Program by: Tamsworth");
   EXPECT_EQ(session.textAt(7, 1, 14), "Good-Bye~  ^_^");

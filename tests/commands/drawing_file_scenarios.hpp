@@ -27,7 +27,9 @@ inline const std::vector<PaintedCell> samplePicture = {
 inline const std::string paintSamplePicture =
     " <PgDn>zzzzzzz <PgDn>zzzzzzz <Up><Up><Up><Left><Left><Left>x <Home>";
 
-using DrawingFolderTest = SpriteFolderTest;
+using DrawingFolderTest = MemoryFolderTest;
+// Where the test is about what a real file system does (limits, sizes, another program's files).
+using DrawingOnAFolderTest = SpriteFolderTest;
 
 // Checks every pixel of the capture rectangle against the cells (all else colour 0), and every
 // cell interior of the grid except the one under the cursor, whose sprite may be shown.

@@ -42,7 +42,7 @@ TEST_F(ErrorTrapTest, ShowsTheLinesOfItsNumberOnly) {
                          {6, "", ""},
                          {99, "", ""}}) {
     SCOPED_TRACE(test.number);
-    Session session("");
+    Session session("", folder.drive());
     failFirstPass(session, test.number);
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(session.program.trap.errorCode(), test.number);
@@ -63,7 +63,7 @@ TEST_F(ErrorTrapTest, ShowsTheLinesOfItsNumberOnly) {
 // Five tones of 33 player periods at 100 to 1300 Hz, each as the timer sounds it, one after
 // the other from the moment of the error.
 TEST_F(ErrorTrapTest, SweepIsFiveRisingTones) {
-  Session session("<wait 2000>k");
+  Session session("<wait 2000>k", folder.drive());
   failFirstPass(session, 66);
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const std::vector<Tone>& tones = session.host.tones();
@@ -85,7 +85,7 @@ TEST(ErrorTrapStartTest, MissingCursorSpriteIsReportedOnceAndTheBuiltInCursorSho
   TempDirectory folder;
   std::filesystem::copy_file(assetDirectory() / "PIXBOARD.PRG", folder.path() / "PIXBOARD.PRG");
   {
-    Session session("");
+    Session session("", folder.drive());
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(session.textAt(11, 31, 15), "Error Number 53");
     EXPECT_EQ(session.textAt(12, 31, 36), "PIXBOARD.ICO or *.DRW File not found");
@@ -97,7 +97,7 @@ TEST(ErrorTrapStartTest, MissingCursorSpriteIsReportedOnceAndTheBuiltInCursorSho
   reference.setGraphicsMode();
   putImageXor(reference, {11, 11}, builtinCursorSprite());
 
-  Session session("<Up>");
+  Session session("<Up>", folder.drive());
   int passesAfterTrap = 0;
   int wrongPixels = -1;
   session.program.onEditPass = [&](const Program& program) {
@@ -121,7 +121,7 @@ TEST(ErrorTrapStartTest, MissingCursorSpriteIsReportedOnceAndTheBuiltInCursorSho
 TEST_F(ErrorTrapTest, ClosesTheChannelAndBringsThePictureBack) {
   const std::string oldText = drawingFileText(blankDrawingWords());
   folder.writeFile("OLD.DRW", oldText);
-  Session session(" <wait 1000><Up><wait 1000><Right>");
+  Session session(" <wait 1000><Up><wait 1000><Right>", folder.drive());
   bool failed = false;
   bool checkedAfterTrap = false;
   session.program.onEditPass = [&](const Program& program) {
@@ -129,7 +129,7 @@ TEST_F(ErrorTrapTest, ClosesTheChannelAndBringsThePictureBack) {
       checkedAfterTrap = true;
       EXPECT_FALSE(program.services.channel.isOpen());
       EXPECT_EQ(folder.readFile("OLD.DRW"), oldText);
-      EXPECT_EQ(folderNames(),
+      EXPECT_EQ(folder.names(),
                 (std::vector<std::string>{"OLD.DRW", "PIXBOARD.ICO", "PIXBOARD.PRG"}));
     }
     if (!failed && program.services.screen.pixelAt(531, 161) == 1) {
@@ -148,7 +148,7 @@ TEST_F(ErrorTrapTest, ClosesTheChannelAndBringsThePictureBack) {
 // An error while an error is being handled: the report at the text cursor, a pause in which
 // typed keys are thrown away, one key awaited, and the run ends with the untrapped-error status.
 TEST_F(ErrorTrapTest, ErrorDuringTheTrapEndsWithTheReport) {
-  Session session("ab<wait 1000>c");
+  Session session("ab<wait 1000>c", folder.drive());
   session.program.onEditPass = [&](const Program&) {
     session.services.screen.locateText(10, 1);
     session.program.trap.enterTrap(66);
@@ -168,7 +168,7 @@ TEST_F(ErrorTrapTest, ErrorDuringTheTrapEndsWithTheReport) {
 TEST_F(ErrorTrapTest, ReportWithoutDisplayGoesToTheTerminal) {
   HeadlessOptions options;
   options.display = false;
-  Session session("", options);
+  Session session("", folder.drive(), options);
   const int status = session.run();
 
   EXPECT_EQ(status, ExitStatus::untrappedError);

@@ -10,7 +10,7 @@
 namespace pixboard::testing {
 namespace {
 
-class FillCommandTest : public SpriteFolderTest {
+class FillCommandTest : public MemoryFolderTest {
  protected:
   // Runs the script; the views of the pass that read the last key ("p") and of the next one.
   struct BeforeAfter {
@@ -43,7 +43,7 @@ TEST_F(FillCommandTest, ClosedOutlineFilledFromInsideChangesExactlyItsInside) {
   const std::string keys =
       "zzz<PgDn> <Right> <Right> <Right> <Down> <Down> <Down> <Left> "
       "<Left> <Left> <Up> <Up> <Right>p";
-  Session session(keys);
+  Session session(keys, folder.drive());
   const BeforeAfter views = runFill(session, keys);
   ASSERT_EQ(views.after.state.column, 3);
   ASSERT_EQ(views.after.state.row, 3);
@@ -60,7 +60,7 @@ TEST_F(FillCommandTest, ClosedOutlineFilledFromInsideChangesExactlyItsInside) {
 }
 
 TEST_F(FillCommandTest, PenColourOneFillsPreviewAndMarginAndStopsAtTheFrame) {
-  Session session("p");
+  Session session("p", folder.drive());
   const BeforeAfter views = runFill(session, "p");
   for (int y = 0; y < screenHeight; ++y) {
     for (int x = 0; x < screenWidth; ++x) {
@@ -73,7 +73,7 @@ TEST_F(FillCommandTest, PenColourOneFillsPreviewAndMarginAndStopsAtTheFrame) {
 
 TEST_F(FillCommandTest, PenColourZeroBlackensTheConnectedPatchOnly) {
   // (1, 1) and (2, 1) in colour 1, then pen colour 0 and a fill from (2, 1).
-  Session session(" <Right> xp");
+  Session session(" <Right> xp", folder.drive());
   const BeforeAfter views = runFill(session, " <Right> xp");
   for (int value : captureArea(views.after.pixels)) {
     ASSERT_EQ(value, 0);
@@ -85,7 +85,7 @@ TEST_F(FillCommandTest, PenColourZeroBlackensTheConnectedPatchOnly) {
 
 TEST_F(FillCommandTest, PenColourFourFloodsTheScreenExceptWhatColourFourEncloses) {
   const std::string keys = std::string("zzz") + ring + "<Left>p";
-  Session session(keys);
+  Session session(keys, folder.drive());
   const BeforeAfter views = runFill(session, keys);
   const Pixels after = views.after.pixels;
   // The ring keeps the preview pixel and so the cell it encloses; the label is shown again.
@@ -106,7 +106,7 @@ TEST_F(FillCommandTest, PenColourFourFloodsTheScreenExceptWhatColourFourEncloses
 
 TEST_F(FillCommandTest, RestoreUndoesTheFillInGridAndPreview) {
   const std::string fill = " <Right><Right>z<Down> <Right>p";
-  Session session(fill + "yy");
+  Session session(fill + "yy", folder.drive());
   session.watchPasses();
   session.run();
   const PassView& before = session.passAt(lastKeySeconds(fill));
@@ -122,7 +122,7 @@ TEST_F(FillCommandTest, RestoreUndoesTheFillInGridAndPreview) {
 TEST_F(FillCommandTest, SeedOfThePenColourFillsNothingButSwitchesAutoOff) {
   // AUTO paints (1, 1) and (2, 1); P from (2, 1) finds the pen colour; the next move paints
   // nothing any more.
-  Session session("a<Right>p<Right>");
+  Session session("a<Right>p<Right>", folder.drive());
   const BeforeAfter views = runFill(session, "a<Right>p");
   EXPECT_EQ(captureArea(views.after.pixels), captureArea(views.before.pixels));
   EXPECT_EQ(views.after.state.autoMode, 0);

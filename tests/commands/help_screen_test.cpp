@@ -12,7 +12,7 @@
 namespace pixboard::testing {
 namespace {
 
-using HelpScreenTest = SpriteFolderTest;
+using HelpScreenTest = MemoryFolderTest;
 
 // The moments at which the frames' colour value changed, with the colour the outer frame
 // showed: (seconds, helpFrameColour, pixel at the outer frame's corner).
@@ -41,7 +41,7 @@ void expectSteps(const std::vector<FrameStep>& actual, const std::vector<FrameSt
 }
 
 TEST_F(HelpScreenTest, ShowsTheKeysInsideThreeFrames) {
-  Session session("H");
+  Session session("H", folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const std::vector<std::pair<int, std::string>> lines = {{7, ">> HELP <<"},
                                                           {10, "[ =>  LINE COLOR +"},
@@ -77,7 +77,7 @@ TEST_F(HelpScreenTest, ShowsTheKeysInsideThreeFrames) {
 
 TEST_F(HelpScreenTest, FramesTakeOneColourPerPauseInTheirCycle) {
   // H at 0.1 s; Esc at 3.9 s is read after the pause that ends then.
-  Session session("H<wait 3700><Esc>");
+  Session session("H<wait 3700><Esc>", folder.drive());
   std::vector<FrameStep> expected = {{0, 0, 10}};  // before: a grid line of the editor
   for (int colour = 1; colour <= 15; ++colour) {
     expected.emplace_back(0.1 + 0.2 * (colour - 1), colour, colour);
@@ -93,7 +93,7 @@ TEST_F(HelpScreenTest, FramesTakeOneColourPerPauseInTheirCycle) {
 TEST_F(HelpScreenTest, PauseEndsAfterPointTwoSecondsAcrossMidnight) {
   HeadlessOptions options;
   options.clockStartHundredths = 24 * 360000 - 25;  // 23:59:59.75; midnight in the first pause
-  Session session("H<wait 700><Esc>", options);
+  Session session("H<wait 700><Esc>", folder.drive(), options);
   expectSteps(frameSteps(session),
               {{0, 0, 10}, {0.1, 1, 1}, {0.3, 2, 2}, {0.5, 3, 3}, {0.7, 4, 4}, {0.9, 4, 10}});
 }
@@ -108,7 +108,7 @@ class HelpKeysTest : public HelpScreenTest, public ::testing::WithParamInterface
 
 // Keys are read one per pause; only Enter, Space and Escape close the screen.
 TEST_P(HelpKeysTest, ClosesOnlyOnAnExitKey) {
-  Session session(GetParam().keys);
+  Session session(GetParam().keys, folder.drive());
   session.watchPasses();
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const PassView& opened = session.passes.at(1);  // the pass that reads H at 0.1 s
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HelpScreenTest, AfterAnEscapedFillGivesANormalScreenWithTheFilledPicture) {
-  Session session("zzzpH<Enter>");
+  Session session("zzzpH<Enter>", folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const Screen& screen = session.screen();
   for (int value : captureArea(pixelsOf(screen))) {

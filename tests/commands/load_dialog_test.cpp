@@ -16,6 +16,7 @@ namespace pixboard::testing {
 namespace {
 
 using LoadDialogTest = DrawingFolderTest;
+using LoadDialogOnAFolderTest = DrawingOnAFolderTest;
 
 const std::vector<std::string> spriteFiles = {"PIXBOARD.ICO", "PIXBOARD.PRG"};
 const std::vector<PaintedCell> oneCell = {{1, 1, 1}};
@@ -27,7 +28,7 @@ std::vector<int> snapshotWords(const Session& session) {
 
 TEST_F(LoadDialogTest, SavedPictureComesBackInANewSession) {
   {
-    Session session(paintSamplePicture + "sypic<Enter><Esc>");
+    Session session(paintSamplePicture + "sypic<Enter><Esc>", folder.drive());
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   }
   const std::string saved = folder.readFile("PIC.DRW");
@@ -35,7 +36,7 @@ TEST_F(LoadDialogTest, SavedPictureComesBackInANewSession) {
   EXPECT_EQ(saved.find_first_of("\r\n"), std::string::npos);
 
   // The cursor starts on painted cell (1, 1); moving it away shows that cell too.
-  Session session("lypic<Enter><Esc><Right>");
+  Session session("lypic<Enter><Esc><Right>", folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   expectPicture(session, samplePicture);
   EXPECT_EQ(session.textAt(3, 65, 10), "FILE: pic ");
@@ -45,14 +46,14 @@ TEST_F(LoadDialogTest, SavedPictureComesBackInANewSession) {
 }
 
 TEST_F(LoadDialogTest, MissingFileIsReportedBelowTheName) {
-  Session session("lynope<Enter>");
+  Session session("lynope<Enter>", folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const int row = rowShowing(session, "LOAD FILE-NAME:");
   ASSERT_NE(row, 0);
   EXPECT_EQ(rowText(session, row), "                    LOAD FILE-NAME:nope");
   EXPECT_EQ(rowText(session, row + 1), "                    FILE NOT FIND");
   // The session ended at the question: the probe's empty file is already gone.
-  EXPECT_EQ(folderNames(), spriteFiles);
+  EXPECT_EQ(folder.names(), spriteFiles);
 }
 
 // A missing file (made empty by the probe) and an empty file alike: after the key the empty
@@ -63,9 +64,9 @@ TEST_F(LoadDialogTest, MissingOrEmptyFileIsDeletedAndTheNameAskedAgain) {
     if (existsEmpty) {
       folder.writeFile("NOPE.DRW", "");
     }
-    Session session(" lynope<Enter>kq<Enter>");
+    Session session(" lynope<Enter>kq<Enter>", folder.drive());
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
-    EXPECT_EQ(folderNames(), spriteFiles);
+    EXPECT_EQ(folder.names(), spriteFiles);
     EXPECT_EQ(questionTones(session), 2);
     EXPECT_EQ(session.program.state.loadName, "q");
     EXPECT_EQ(session.textAt(3, 65, 10), "FILE: q   ");
@@ -74,16 +75,16 @@ TEST_F(LoadDialogTest, MissingOrEmptyFileIsDeletedAndTheNameAskedAgain) {
 }
 
 TEST_F(LoadDialogTest, EmptyOrLongNameBeepsAndAsksAgain) {
-  Session session("ly<Enter>abcdefghi<Enter>Q<Enter>");
+  Session session("ly<Enter>abcdefghi<Enter>Q<Enter>", folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(shortBeeps(session), 2);
-  EXPECT_EQ(folderNames(), spriteFiles);
+  EXPECT_EQ(folder.names(), spriteFiles);
   EXPECT_EQ(session.textAt(3, 65, 10), "FILE: Q   ");
 }
 
 TEST_F(LoadDialogTest, ReadsTheFirst401IntegersOnly) {
   folder.writeFile("MORE.DRW", drawingFileText(drawingWords(samplePicture)) + " 999 -7 40000");
-  Session session("lymore<Enter><Esc><Right>");
+  Session session("lymore<Enter><Esc><Right>", folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(session.program.trap.errorCode(), 0);
   expectPicture(session, samplePicture);
@@ -99,7 +100,7 @@ TEST_F(LoadDialogTest, LastWordsOfTheLoadedFileAreSavedAgain) {
   words[400] = -32768;
   const std::string text = drawingFileText(words);
   folder.writeFile("IN.DRW", text);
-  Session session("lyin<Enter><Esc>syout<Enter><Esc>");
+  Session session("lyin<Enter><Esc>syout<Enter><Esc>", folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(snapshotWords(session), words);
   EXPECT_EQ(folder.readFile("OUT.DRW"), text);
@@ -114,7 +115,7 @@ TEST_F(LoadDialogTest, SmallBlockIsPutAtTheCornerAndTheGridRebuilt) {
   words[2] = 0b01010101 + 256 * 0b00110011;  // planes 0 and 1
   words[3] = 0b00001111;                     // plane 2; plane 3 empty
   folder.writeFile("STRIP.DRW", drawingFileText(words));
-  Session session(" lystrip<Enter><Esc><Right>");
+  Session session(" lystrip<Enter><Esc><Right>", folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   std::vector<PaintedCell> strip;
   for (int i = 0; i < 8; ++i) {
@@ -160,13 +161,14 @@ TEST_F(LoadDialogTest, UnusableFileLeavesThePictureAsItWas) {
     folder.writeFile("BAD.DRW", drawingFileText(test.words));
     folder.writeFile("GOOD.DRW", drawingFileText(drawingWords({{5, 5, 4}})));
     {
-      Session session(" lybad<Enter>");
+      Session session(" lybad<Enter>", folder.drive());
       EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
       EXPECT_EQ(session.textAt(11, 31, 15), (test.firstLine + "               ").substr(0, 15));
       EXPECT_EQ(session.textAt(21, 30, 18), "Press any key push");
     }
     int errorSeen = 0;
-    Session session(" lybad<Enter><wait 1000>k<wait 1000>lygood<Enter><Esc><Right>");
+    Session session(" lybad<Enter><wait 1000>k<wait 1000>lygood<Enter><Esc><Right>",
+                    folder.drive());
     session.program.onEditPass = [&](const Program& program) {
       if (program.trap.errorCode() != 0 && errorSeen == 0) {
         errorSeen = program.trap.errorCode();
@@ -192,7 +194,7 @@ rlim_t addressSpaceInUse() {
 // A file of one huge item without digits is read as a stream: under an address space far
 // smaller than the file the item reads as 0, the next read meets the end (62), and the picture
 // is kept.
-TEST_F(LoadDialogTest, HugeFileIsReadInLittleMemory) {
+TEST_F(LoadDialogOnAFolderTest, HugeFileIsReadInLittleMemory) {
   if (addressSanitizerIsOn) {
     GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
   }
@@ -210,7 +212,7 @@ TEST_F(LoadDialogTest, HugeFileIsReadInLittleMemory) {
       EXPECT_EQ(atTrap.run(), ExitStatus::scriptRanOut);
       EXPECT_EQ(atTrap.textAt(11, 31, 15), "Error Number 62");
     }
-    Session session(paintSamplePicture + "lyhuge<Enter><wait 1000>k<wait 1000>");
+    Session session(paintSamplePicture + "lyhuge<Enter><wait 1000>k<wait 1000>", folder.drive());
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(session.program.trap.errorCode(), 62);
     expectPicture(session, samplePicture);
@@ -223,11 +225,11 @@ TEST_F(LoadDialogTest, HugeFileIsReadInLittleMemory) {
 }
 
 TEST_F(LoadDialogTest, WildcardInTheNameIsReported) {
-  Session session("lya*<Enter>");
+  Session session("lya*<Enter>", folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(session.program.trap.errorCode(), 64);
   EXPECT_EQ(session.textAt(11, 31, 15), "Error Number 64");
-  EXPECT_EQ(folderNames(), spriteFiles);
+  EXPECT_EQ(folder.names(), spriteFiles);
 }
 
 }  // namespace

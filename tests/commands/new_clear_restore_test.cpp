@@ -13,10 +13,10 @@ namespace {
 // Paints (1, 1) in 1, (2, 1) in 2, (2, 2) in 3 and (3, 3) in 4, leaving the cursor on (3, 3).
 constexpr const char* paintSome = " <Right>z <Down>z <PgDn>z ";
 
-using PictureCommandTest = SpriteFolderTest;
+using PictureCommandTest = MemoryFolderTest;
 
 TEST_F(PictureCommandTest, ClearThenRestoreGivesThePictureBackTwice) {
-  Session session(std::string(paintSome) + "cy" + "yy" + "yy");
+  Session session(std::string(paintSome) + "cy" + "yy" + "yy", folder.drive());
   session.watchPasses();
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const Program& program = session.program;
@@ -60,7 +60,7 @@ TEST_F(PictureCommandTest, ClearThenRestoreGivesThePictureBackTwice) {
 
 TEST_F(PictureCommandTest, NewBringsBackTheStartUpScreenExactly) {
   const std::string keys = std::string(paintSome) + "a<Right>[[x" + "ny";
-  Session session(keys);
+  Session session(keys, folder.drive());
   session.watchPasses();
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const PassView& start = session.passes.front();
@@ -75,7 +75,8 @@ TEST_F(PictureCommandTest, NewBringsBackTheStartUpScreenExactly) {
 TEST_F(PictureCommandTest, ClearAfterAnEscapedFillBlanksTheSquaresBesideTheGrid) {
   Session session(
       "zzzp"
-      "cy");
+      "cy",
+      folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const Screen& screen = session.screen();
   // The squares right of and below the grid, and the cells, are black again ...
@@ -105,13 +106,13 @@ class EmptySnapshotTest : public PictureCommandTest,
 
 TEST_P(EmptySnapshotTest, ReportsErrorFiveAndKeepsThePicture) {
   {
-    Session atTrap(std::string(GetParam().keys) + "yy");
+    Session atTrap(std::string(GetParam().keys) + "yy", folder.drive());
     EXPECT_EQ(atTrap.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(atTrap.textAt(11, 31, 14), "Error Number 5");
     EXPECT_EQ(atTrap.textAt(12, 31, 31), "Please PIXBOARD.ICO file search");
   }
   const std::string keys = std::string(GetParam().keys) + "y";
-  Session session(keys + "y<Enter>");
+  Session session(keys + "y<Enter>", folder.drive());
   session.watchPasses();
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   // The pass that reads Y still shows the picture; the first pass after the trap's key.

@@ -13,6 +13,7 @@ namespace pixboard::testing {
 namespace {
 
 using SaveDialogTest = DrawingFolderTest;
+using SaveDialogOnAFolderTest = DrawingOnAFolderTest;
 
 const std::vector<PaintedCell> oneCell = {{1, 1, 1}};
 const std::vector<std::string> spriteFiles = {"PIXBOARD.ICO", "PIXBOARD.PRG"};
@@ -24,7 +25,7 @@ std::vector<std::string> withSpriteFiles(std::vector<std::string> names) {
 }
 
 TEST_F(SaveDialogTest, NewNameWritesTheSnapshotAsOneLineAndReturnsToThePicture) {
-  Session session(" sypic<Enter><Esc>");
+  Session session(" sypic<Enter><Esc>", folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
 
   // Only cell (1, 1) is painted: bit 6 of the first plane-0 byte of block row 1, the low half of
@@ -45,7 +46,7 @@ TEST_F(SaveDialogTest, NewNameWritesTheSnapshotAsOneLineAndReturnsToThePicture) 
 
 TEST_F(SaveDialogTest, EmptyFolderListsNothingAndTakesItsFirstDrawing) {
   {
-    Session session(" sy");
+    Session session(" sy", folder.drive());
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(rowText(session, 1).substr(0, 3), "C:\\");
     const int freeRow = rowShowing(session, "Bytes free");
@@ -57,7 +58,7 @@ TEST_F(SaveDialogTest, EmptyFolderListsNothingAndTakesItsFirstDrawing) {
     EXPECT_EQ(rowText(session, freeRow + 2), "                    SAVE FILE-NAME:");
     EXPECT_EQ(session.program.trap.errorCode(), 0);
   }
-  Session session(" syfirst<Enter><Esc>");
+  Session session(" syfirst<Enter><Esc>", folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(folder.readFile("FIRST.DRW"), drawingFileText(drawingWords(oneCell)));
 }
@@ -75,7 +76,7 @@ TEST_F(SaveDialogTest, NonEmptyFileIsReplacedOnlyAfterYes) {
                                             {"N", false}}) {
     SCOPED_TRACE(test.answers);
     folder.writeFile("PIC.DRW", oldText);
-    Session session(" sypic<Enter>" + test.answers);
+    Session session(" sypic<Enter>" + test.answers, folder.drive());
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(folder.readFile("PIC.DRW"),
               test.replaced ? drawingFileText(drawingWords(oneCell)) : oldText);
@@ -93,7 +94,7 @@ TEST_F(SaveDialogTest, NonEmptyFileIsReplacedOnlyAfterYes) {
 
 TEST_F(SaveDialogTest, OtherKeysAskAgainOnTheNextRow) {
   folder.writeFile("PIC.DRW", " 1 ");
-  Session session(" sypic<Enter>a<Enter>");
+  Session session(" sypic<Enter>a<Enter>", folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const int promptRow = rowShowing(session, "SAVE FILE-NAME:pic");
   ASSERT_NE(promptRow, 0);
@@ -107,7 +108,7 @@ TEST_F(SaveDialogTest, OtherKeysAskAgainOnTheNextRow) {
 
 TEST_F(SaveDialogTest, EmptyFileIsWrittenWithoutQuestion) {
   folder.writeFile("PIC.DRW", "");
-  Session session(" sypic<Enter><Esc>");
+  Session session(" sypic<Enter><Esc>", folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(folder.readFile("PIC.DRW"), drawingFileText(drawingWords(oneCell)));
   EXPECT_EQ(shortBeeps(session), 0);
@@ -116,9 +117,9 @@ TEST_F(SaveDialogTest, EmptyFileIsWrittenWithoutQuestion) {
 TEST_F(SaveDialogTest, QuitNameTouchesNoFile) {
   for (const std::string name : {"q", "Q"}) {
     SCOPED_TRACE(name);
-    Session session(" sy" + name + "<Enter>");
+    Session session(" sy" + name + "<Enter>", folder.drive());
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
-    EXPECT_EQ(folderNames(), spriteFiles);
+    EXPECT_EQ(folder.names(), spriteFiles);
     EXPECT_EQ(session.program.state.saveName, name);
     EXPECT_EQ(session.textAt(3, 65, 10), "FILE:     ");
     expectPicture(session, oneCell);
@@ -130,7 +131,7 @@ TEST_F(SaveDialogTest, QuitNameTouchesNoFile) {
 TEST_F(SaveDialogTest, CtrlCAtTheNamePromptEndsTheProgram) {
   for (const char* dialog : {"s", "l"}) {
     SCOPED_TRACE(dialog);
-    Session session(std::string(" ") + dialog + "yab<C-c>");
+    Session session(std::string(" ") + dialog + "yab<C-c>", folder.drive());
     EXPECT_EQ(session.run(), ExitStatus::ended);
     const int promptRow = rowShowing(session, "FILE-NAME:");
     ASSERT_GT(promptRow, 1);
@@ -138,33 +139,33 @@ TEST_F(SaveDialogTest, CtrlCAtTheNamePromptEndsTheProgram) {
               std::string(*dialog == 's' ? "SAVE" : "LOAD") + " FILE-NAME:ab*Break*");
     EXPECT_EQ(session.program.state.saveName, "");
     EXPECT_EQ(session.program.state.loadName, "");
-    EXPECT_EQ(folderNames(), spriteFiles);
+    EXPECT_EQ(folder.names(), spriteFiles);
   }
 }
 
 TEST_F(SaveDialogTest, EmptyOrLongNameBeepsAndAsksAgain) {
   {
     // After the refusal the screen holds one fresh listing and one prompt, where typing goes on.
-    Session session(" sy<Enter>x");
+    Session session(" sy<Enter>x", folder.drive());
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(shortBeeps(session), 1);
     const int promptRow = rowShowing(session, "SAVE FILE-NAME:");
     EXPECT_EQ(rowText(session, promptRow), "                    SAVE FILE-NAME:x");
     EXPECT_EQ(rowText(session, promptRow + 1), "");
   }
-  Session session(" sy<Enter>abcdefghi<Enter>abcdefgh<Enter><Esc>");
+  Session session(" sy<Enter>abcdefghi<Enter>abcdefgh<Enter><Esc>", folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(shortBeeps(session), 2);
-  EXPECT_EQ(folderNames(), withSpriteFiles({"ABCDEFGH.DRW"}));
+  EXPECT_EQ(folder.names(), withSpriteFiles({"ABCDEFGH.DRW"}));
 }
 
 TEST_F(SaveDialogTest, NameIsCapitalisedAndTakenWithoutLeadingSpaces) {
   for (const std::string typed : {"cat", "  cat", "Cat  "}) {
     SCOPED_TRACE(typed);
-    Session session(" sy" + typed + "<Enter><Esc>");
+    Session session(" sy" + typed + "<Enter><Esc>", folder.drive());
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
-    EXPECT_EQ(folderNames(), withSpriteFiles({"CAT.DRW"}));
-    std::filesystem::remove("CAT.DRW");
+    EXPECT_EQ(folder.names(), withSpriteFiles({"CAT.DRW"}));
+    folder.remove("CAT.DRW");
   }
 }
 
@@ -174,19 +175,20 @@ TEST_F(SaveDialogTest, BadNameIsReportedAndThePictureComesBack) {
   for (const std::string typed : {"a.b", "\"a,b\"", "a*"}) {
     SCOPED_TRACE(typed);
     {
-      Session session(paintSamplePicture + "sy" + typed + "<Enter>");
+      Session session(paintSamplePicture + "sy" + typed + "<Enter>", folder.drive());
       EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
       EXPECT_EQ(session.textAt(11, 31, 15), "Error Number 64");
       EXPECT_EQ(session.textAt(12, 31, 16), "File Name matter");
     }
-    Session session(paintSamplePicture + "sy" + typed +
-                    "<Enter><wait 1000>k<wait 1000>syok<Enter><Esc>");
+    Session session(
+        paintSamplePicture + "sy" + typed + "<Enter><wait 1000>k<wait 1000>syok<Enter><Esc>",
+        folder.drive());
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(session.program.trap.errorCode(), 64);
     expectPicture(session, samplePicture);
     EXPECT_EQ(folder.readFile("OK.DRW"), drawingFileText(drawingWords(samplePicture)));
-    EXPECT_EQ(folderNames(), withSpriteFiles({"OK.DRW"}));
-    std::filesystem::remove("OK.DRW");
+    EXPECT_EQ(folder.names(), withSpriteFiles({"OK.DRW"}));
+    folder.remove("OK.DRW");
   }
 }
 
@@ -211,12 +213,13 @@ class FileSizeLimit {
   sighandler_t previousHandler_ = SIG_DFL;
 };
 
-TEST_F(SaveDialogTest, FailedSaveKeepsTheOldFileAndFreesTheChannel) {
+TEST_F(SaveDialogOnAFolderTest, FailedSaveKeepsTheOldFileAndFreesTheChannel) {
   const std::string oldText = drawingFileText(drawingWords(oneCell));
   folder.writeFile("OLD.DRW", oldText);
   // The drawing's text is over 1,200 bytes: the second 512-byte piece no longer fits.
   FileSizeLimit limit(600);
-  Session session(paintSamplePicture + "syold<Enter>y<wait 1000>k<wait 1000>syold<Enter>y<Esc>");
+  Session session(paintSamplePicture + "syold<Enter>y<wait 1000>k<wait 1000>syold<Enter>y<Esc>",
+                  folder.drive());
   int errorSeen = 0;
   session.program.onEditPass = [&](const Program& program) {
     if (program.trap.errorCode() != 0 && errorSeen == 0) {

@@ -9,7 +9,7 @@
 namespace pixboard::testing {
 namespace {
 
-using ImportedDrawingSession = DrawingFolderTest;
+using ImportedDrawingSession = DrawingOnAFolderTest;
 
 TEST_F(ImportedDrawingSession, TheEditorLoadsTheImportAndSavesItByteForByte) {
   const PngFixture png = pngFixture(

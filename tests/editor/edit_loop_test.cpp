@@ -13,7 +13,7 @@
 namespace pixboard::testing {
 namespace {
 
-using EditLoopTest = SpriteFolderTest;
+using EditLoopTest = MemoryFolderTest;
 
 // Columns 65 to 78 of text row 2: "X=" and the column at 65, "Y=" and the row at 73.
 std::string positionLine(int column, int row) {
@@ -34,7 +34,7 @@ struct MoveScript {
 class EditLoopMoveTest : public EditLoopTest, public ::testing::WithParamInterface<MoveScript> {};
 
 TEST_P(EditLoopMoveTest, MovesTheCursorAndItsSprite) {
-  Session session(GetParam().keys);
+  Session session(GetParam().keys, folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const EditorState& state = session.program.state;
   EXPECT_EQ(state.column, GetParam().column);
@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditLoopTest, EveryPassFindsTheSpriteShownOnceAtTheCursor) {
   Session session(
       "<Right><Right> <Down> z <PgDn><PgDn> <Up><Up><Up>x <Left> <Home><End><PgUp>"
-      "[ <Right> ] 7<F1><Enter> <Esc><Down>");
+      "[ <Right> ] 7<F1><Enter> <Esc><Down>",
+      folder.drive());
   int passes = 0;
   session.program.onEditPass = [&](const Program& program) {
     ++passes;
@@ -86,7 +87,7 @@ TEST_F(EditLoopTest, EveryPassFindsTheSpriteShownOnceAtTheCursor) {
 
 TEST_F(EditLoopTest, HeldMovementKeyInAutoModeDrawsALine) {
   // A held key repeats about every 33 ms.
-  Session session("a<gap 33><Right><Right><Right><Right><Right>");
+  Session session("a<gap 33><Right><Right><Right><Right><Right>", folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const Screen& screen = session.screen();
   for (int column = 1; column <= 6; ++column) {
@@ -102,7 +103,7 @@ TEST_F(EditLoopTest, HeldMovementKeyInAutoModeDrawsALine) {
 TEST_F(EditLoopTest, AutoPaintsEveryPassWithTheColourOfTheMoment) {
   // AUTO on paints (1, 1) at once; Z changes the colour without painting, and the next pass
   // (no key) paints (1, 1) again in colour 2.
-  Session session("a<Right>z");
+  Session session("a<Right>z", folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(previewColour(session.screen(), 1, 1), 1);
   EXPECT_EQ(previewColour(session.screen(), 2, 1), 2);
@@ -115,7 +116,8 @@ TEST_F(EditLoopTest, EveryPassFindsTheSpriteOnceAtTheCursorAfterItWasPaintedOver
   Session session(
       "<Right>a<Right><Right>a<wait 200><Down> <Right>"  // AUTO on, moves, off; Space
       "p<Right><Down>"                                   // Fill, then moves
-      "cy<Left>yy<Up><Right>");                          // Clear, Restore, moves
+      "cy<Left>yy<Up><Right>",
+      folder.drive());  // Clear, Restore, moves
   int passes = 0;
   session.program.onEditPass = [&](const Program& program) {
     ++passes;
@@ -142,7 +144,7 @@ struct ColourScript {
 class ColourKeyTest : public EditLoopTest, public ::testing::WithParamInterface<ColourScript> {};
 
 TEST_P(ColourKeyTest, StepsAndWrapsAndRedraws) {
-  Session session(GetParam().keys);
+  Session session(GetParam().keys, folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const EditorState& state = session.program.state;
   EXPECT_EQ(state.penColour, GetParam().penColour);
@@ -173,7 +175,7 @@ struct DiscardScript {
 class DiscardTest : public EditLoopTest, public ::testing::WithParamInterface<DiscardScript> {};
 
 TEST_P(DiscardTest, KeysTypedAheadOfTheRedrawAreDiscarded) {
-  Session session(GetParam().keys);
+  Session session(GetParam().keys, folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(session.program.state.penColour, GetParam().penColour);
 }
@@ -206,8 +208,8 @@ void expectTimes(const std::vector<double>& actual, const std::vector<double>& e
 }
 
 TEST_F(EditLoopTest, IdleCursorBlinksHiddenForPoint15SecondsAndShownForPoint35) {
-  Session session("<wait 1400>7");              // one key at 1.5 s; the run ends at 2.5 s
-  std::vector<std::pair<double, bool>> phases;  // (moment, sprite shown at (1, 1))
+  Session session("<wait 1400>7", folder.drive());  // one key at 1.5 s; the run ends at 2.5 s
+  std::vector<std::pair<double, bool>> phases;      // (moment, sprite shown at (1, 1))
   session.host.onPump = [&](double now) {
     const bool shown = session.screen().getPixel({11, 11}) != 0;
     if (phases.empty() || phases.back().second != shown) {
@@ -226,12 +228,12 @@ TEST_F(EditLoopTest, IdleCursorBlinksHiddenForPoint15SecondsAndShownForPoint35) 
 }
 
 TEST_F(EditLoopTest, TypedKeyEndsTheWaitAtOnce) {
-  Session session("<Right><Right>");
+  Session session("<Right><Right>", folder.drive());
   expectTimes(passTimes(session), {0, 0.1, 0.2, 0.7});
 }
 
 TEST_F(EditLoopTest, HeldKeyMovesAtTheRepeatRateWithoutBacklog) {
-  Session session("<gap 33><Right><Right><Right><Right><Right><Right>");
+  Session session("<gap 33><Right><Right><Right><Right><Right><Right>", folder.drive());
   expectTimes(passTimes(session), {0, 0.033, 0.066, 0.099, 0.132, 0.165, 0.198, 0.698});
   EXPECT_EQ(session.program.state.column, 7);
 }
