@@ -42,6 +42,7 @@ constexpr OptionHelp optionHelp[] = {
     {"--timelapse-scale N", "each picture pixel a square of N, 1 to 32 (default 8)"},
     {"--drive-c DIR", "C:\\ is the folder DIR: no file name reaches outside it"},
     {"--no-journal", "do not journal the session in ~/.local/state/pixboard/sessions"},
+    {"--resume", "start where the last journaled session stopped, its undo steps kept"},
     {"--recover [N [NAME.DRW]]",
      "list the journaled sessions, or write session N's last picture (1 the latest)"},
     {"FILE.DRW", "start in the drawing's folder and load it once the editing screen is up"},
@@ -149,6 +150,9 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
     } else if (option == "--no-journal") {
       options.noJournal = true;
       windowOption = true;
+    } else if (option == "--resume") {
+      options.resume = true;
+      windowOption = true;
     } else if (option == "--recover") {
       options.recover = true;
       auto follows = [&] {
@@ -191,15 +195,15 @@ HostOptions parseHostOptions(std::span<const std::string_view> arguments) {
     bad("--timelapse-fps and --timelapse-scale need --timelapse");
   }
   if (windowOption && options.headless) {
-    bad("--scale, --fullscreen, --mute and --no-journal are options of the window, not of "
-        "--headless");
+    bad("--scale, --fullscreen, --mute, --no-journal and --resume are options of the window, not "
+        "of --headless");
   }
   return options;
 }
 
 std::string_view hostUsage() {
   return "usage: pixboard [--scale N] [--fullscreen] [--mute] [--drive-c DIR]\n"
-         "                [--record FILE.keys] [--no-journal] [FILE.DRW]\n"
+         "                [--record FILE.keys] [--no-journal] [--resume] [FILE.DRW]\n"
          "       pixboard --headless [--keys FILE|-] [--screenshot OUT.png] [--wav OUT.wav]\n"
          "                           [--clock HH:MM:SS[.cc]] [--gap MS] [--drive-c DIR]\n"
          "                           [--record FILE.keys] [--timelapse OUT.gif]\n"

@@ -32,8 +32,10 @@ struct HostOptions {
   int timelapseScale = 8;
   // Either host: the drawing to open once the editing screen is up, if set.
   std::string drawingPath;
-  // The window's journal of the session: --no-journal turns it off.
+  // The window's journal of the session: --no-journal turns it off; --resume starts where the
+  // last journaled session stopped.
   bool noJournal = false;
+  bool resume = false;
   // --recover lists the journaled sessions; --recover N writes session N's last picture (1 the
   // latest) to recoverPath ("" for RECOVER.DRW), never over a file, or its timelapse.
   bool recover = false;

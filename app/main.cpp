@@ -17,6 +17,7 @@
 #include "app/opening_host.hpp"
 #include "app/recovery.hpp"
 #include "app/run_program.hpp"
+#include "app/switching_drive.hpp"
 #include "app/undoable_editor.hpp"
 #include "editor/program.hpp"
 #include "host/common/journal_folder.hpp"
@@ -27,6 +28,7 @@
 #include "host/drives/replay_drive.hpp"
 #include "host/headless/headless_host.hpp"
 #include "host/headless/key_script_file.hpp"
+#include "host/headless/resume_host.hpp"
 #include "host/sdl/sdl_host.hpp"
 #include "services/services.hpp"
 #include "timelapse/timelapse.hpp"
@@ -107,13 +109,27 @@ int runOn(Host& host, const DrivePointer& drive, const RunExtras& extras,
 int runRecorded(Host& host, const HostOptions& options, const DrivePointer& drive,
                 RunExtras extras = {},
                 const std::function<void(const std::string&)>& showMessage = {},
-                const std::string& journalPath = "") {
+                const std::string& journalPath = "", const std::string& resumed = "") {
   std::optional<OpeningHost> opening;
   Host* below = &host;
   if (!options.drawingBaseName.empty()) {
     opening.emplace(host, options.drawingBaseName);
     extras.opening = &*opening;
     below = &*opening;
+  }
+  // A resumed session first types the journal's keys again, on the disk its journal carries.
+  std::optional<ResumeHost> resume;
+  DrivePointer base = drive;
+  if (!resumed.empty()) {
+    resume.emplace(*below, resumed);
+    below = &*resume;
+    if (ReplayDrive::carriesDisk(resumed)) {
+      auto switching = std::make_shared<SwitchingDrive>(
+          std::make_shared<ReplayDrive>(resumed, [] { return std::string("the resumed session"); }),
+          drive);
+      resume->onLive = [switching] { switching->goLive(); };
+      base = switching;
+    }
   }
   // A journal that cannot be written says so once and the session goes on without it.
   std::optional<RecordingHost> journal;
@@ -129,7 +145,7 @@ int runRecorded(Host& host, const HostOptions& options, const DrivePointer& driv
   }
   // Each recording carries the drive's answers beside its keys; the journal is synced at
   // every save.
-  DrivePointer recorded = drive;
+  DrivePointer recorded = base;
   if (journal) {
     recorded = std::make_shared<RecordingDrive>(recorded, [&journal](const std::string& line) {
       journal->writeLine(line);
@@ -145,6 +161,10 @@ int runRecorded(Host& host, const HostOptions& options, const DrivePointer& driv
         recorded, [&recording](const std::string& line) { recording->writeLine(line); });
   } else if (!options.headless && !journal) {
     recording.emplace(*below);
+  }
+  if (resume) {
+    RecordingHost& above = journal ? *journal : *recording;
+    resume->waitNumber = [&above] { return above.waits(); };
   }
   return runOn(recording ? *recording : *below, recorded, extras, showMessage);
 }
@@ -205,7 +225,15 @@ int runWindowed(const HostOptions& options, const DrivePointer& drive) {
   const std::function<void(const std::string&)> showMessage = [&host](const std::string& text) {
     host.showTitleMessage(text);
   };
-  const bool pictureLeft = lastSessionLeftAPicture(dataFolderFor(runningExecutablePath()));
+  std::string resumed;
+  if (options.resume) {
+    resumed = lastJournal();
+    if (resumed.empty()) {
+      std::cerr << "pixboard: no journaled session to resume; a new one starts\n";
+    }
+  }
+  const bool pictureLeft =
+      resumed.empty() && lastSessionLeftAPicture(dataFolderFor(runningExecutablePath()));
   std::string journalPath;
   if (!options.noJournal) {
     std::string failure;
@@ -225,7 +253,7 @@ int runWindowed(const HostOptions& options, const DrivePointer& drive) {
                           recoveryNoticeSeconds);
   }
   try {
-    return runRecorded(host, options, drive, {}, showMessage, journalPath);
+    return runRecorded(host, options, drive, {}, showMessage, journalPath, resumed);
   } catch (const HostOutputError& error) {
     return badOption(error.what());
   }

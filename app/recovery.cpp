@@ -66,6 +66,17 @@ int listSessions(const std::vector<JournalFile>& journals, const std::string& da
 
 }  // namespace
 
+std::string lastJournal() {
+  const std::optional<std::filesystem::path> folder = journalFolder();
+  const std::vector<JournalFile> journals =
+      folder ? journalFiles(*folder) : std::vector<JournalFile>{};
+  try {
+    return journals.empty() ? "" : readKeyScriptFile(journals.back().path.string());
+  } catch (const std::invalid_argument&) {
+    return "";
+  }
+}
+
 bool lastSessionLeftAPicture(const std::string& dataFolder) {
   const std::optional<std::filesystem::path> folder = journalFolder();
   const std::vector<JournalFile> journals =

@@ -18,6 +18,9 @@ int recoverCommand(const HostOptions& options, const std::string& dataFolder, st
 // (and that is not the start-up picture).
 bool lastSessionLeftAPicture(const std::string& dataFolder);
 
+// The text of the latest journal, or "" when there is none (or it cannot be read).
+std::string lastJournal();
+
 // The name to write beside an existing file: NAME.DRW, then NAME2.DRW, NAME3.DRW and so on.
 std::string freeDrawingName(const std::string& wanted);
 

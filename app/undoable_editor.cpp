@@ -5,50 +5,11 @@
 
 #include "app/run_program.hpp"
 #include "app/session_start_drive.hpp"
+#include "app/switching_drive.hpp"
 #include "editor/editor_state.hpp"
 #include "host/drives/overlay_drive.hpp"
 
 namespace pixboard {
-
-// The drive of a program that replays: an overlay that keeps the replay's writes in memory,
-// then, once the program is live, the drive itself. No file is open at the switch: the replay
-// goes live at the editing screen.
-class UndoableEditor::SwitchingDrive : public Drive {
- public:
-  SwitchingDrive(DrivePointer replay, DrivePointer live)
-      : live_(std::move(live)), current_(std::move(replay)) {}
-
-  void goLive() { current_ = live_; }
-
-  std::string root() override { return current_->root(); }
-  DriveFailure currentDirectory(std::string& path) override {
-    return current_->currentDirectory(path);
-  }
-  bool holds(const std::string& path) override { return current_->holds(path); }
-  bool isFolder(const std::string& path) override { return current_->isFolder(path); }
-  DriveFailure openForReading(const std::string& path, std::unique_ptr<DriveFile>& file) override {
-    return current_->openForReading(path, file);
-  }
-  DriveFailure openForProbe(const std::string& path, std::unique_ptr<DriveFile>& file) override {
-    return current_->openForProbe(path, file);
-  }
-  DriveFailure openForReplacing(const std::string& path,
-                                std::unique_ptr<DriveFile>& file) override {
-    return current_->openForReplacing(path, file);
-  }
-  DriveFailure list(const std::string& folder, const NameFilter& filter,
-                    std::vector<DriveEntry>& entries) override {
-    return current_->list(folder, filter, entries);
-  }
-  DriveFailure remove(const std::string& path) override { return current_->remove(path); }
-  DriveFailure freeBytes(const std::string& folder, std::uint64_t& bytes) override {
-    return current_->freeBytes(folder, bytes);
-  }
-
- private:
-  DrivePointer live_;
-  DrivePointer current_;
-};
 
 UndoableEditor::UndoableEditor(DrivePointer drive, std::string dataFolder)
     : drive_(std::make_shared<SessionStartDrive>(std::move(drive))),

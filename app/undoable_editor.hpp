@@ -15,6 +15,7 @@
 namespace pixboard {
 
 class SessionStartDrive;
+class SwitchingDrive;
 
 class UndoableEditor : public UndoableProgram {
  public:
@@ -30,8 +31,6 @@ class UndoableEditor : public UndoableProgram {
   std::function<void(Program&, int exitStatus)> onEnd;
 
  private:
-  class SwitchingDrive;
-
   std::shared_ptr<SessionStartDrive> drive_;
   std::shared_ptr<SwitchingDrive> replayDrive_;  // of the program that replays, until it is live
   std::string dataFolder_;

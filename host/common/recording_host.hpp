@@ -56,6 +56,8 @@ class RecordingHost : public Host, private KeySink {
   // Writes a whole line of the recording's own (the drive's answers) at once, flushed; throws
   // HostOutputError when it cannot.
   void writeLine(const std::string& line) { write(line); }
+  // The program's waits so far, as the recording numbers them.
+  std::uint64_t waits() const { return waits_; }
   // Syncs what was written to the disk now (a journal's, when the session saved a drawing).
   void syncNow() {
     if (unsynced_) {

@@ -123,6 +123,7 @@ TEST(HostOptions, EverythingElseIsABadOption) {
       {"--headless", "--scale", "2"},
       {"--mute", "--headless"},
       {"--headless", "--no-journal"},
+      {"--headless", "--resume"},
       {"--keys", "k.txt"},
       {"--gap", "10"},
       {"--headless", "--keys"},
@@ -165,7 +166,7 @@ TEST(HostOptions, HelpHasTheUsageThenALineForEveryOption) {
        {"--scale N", "--fullscreen", "--mute", "--headless", "--keys FILE|-",
         "--screenshot OUT.png", "--wav OUT.wav", "--clock HH:MM:SS[.cc]", "--gap MS",
         "--drive-c DIR", "--record FILE.keys", "--timelapse OUT.gif", "--timelapse-fps N",
-        "--timelapse-scale N", "--no-journal", "--help", "--version"}) {
+        "--timelapse-scale N", "--no-journal", "--resume", "--help", "--version"}) {
     EXPECT_NE(help.find("\n  " + std::string(option) + "  "), std::string::npos) << option;
   }
 }

@@ -5,17 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/switching_drive.hpp"
 #include "app/undoable_editor.hpp"
 #include "host/common/journal_folder.hpp"
 #include "host/common/recording_host.hpp"
 #include "host/common/undo_host.hpp"
 #include "host/drives/recording_drive.hpp"
+#include "host/drives/replay_drive.hpp"
+#include "host/headless/resume_host.hpp"
 #include "tests/support/drawing_text.hpp"
 #include "tests/support/scripted.hpp"
 #include "tests/support/sprite_folder_test.hpp"
@@ -41,18 +46,31 @@ class RecoveryTest : public SpriteFolderTest {
   }
 
   // A session typed in the folder and journaled as the window journals it, named to come after
-  // the ones before.
-  void journal(const std::string& keys) {
+  // the ones before; resumed from `resumed`, a journal's text, when given. Returns its journal.
+  std::string journal(const std::string& keys, const std::string& resumed = "") {
     const std::filesystem::path path =
         state_.path() / "pixboard" / "sessions" /
         ("20261221-1000" + std::to_string(10 + journals_++) + ".000-1.keys");
     HeadlessHost host(scripted(keys));
-    RecordingHost recording(host, path.string());
+    std::optional<ResumeHost> resume;
+    DrivePointer base = folder.drive();
+    if (!resumed.empty()) {
+      resume.emplace(host, resumed);
+      auto switching = std::make_shared<SwitchingDrive>(
+          std::make_shared<ReplayDrive>(resumed, [] { return std::string(); }), base);
+      resume->onLive = [switching] { switching->goLive(); };
+      base = switching;
+    }
+    RecordingHost recording(resume ? static_cast<Host&>(*resume) : host, path.string());
+    if (resume) {
+      resume->waitNumber = [&recording] { return recording.waits(); };
+    }
     auto drive = std::make_shared<RecordingDrive>(
-        folder.drive(), [&recording](const std::string& line) { recording.writeLine(line); });
+        base, [&recording](const std::string& line) { recording.writeLine(line); });
     UndoableEditor editor(drive, "");
     UndoHost undo(recording, editor);
     undo.run();
+    return folder.readFile(path.string());
   }
 
   int recover(HostOptions options, std::string& out) {
@@ -120,6 +138,35 @@ TEST_F(RecoveryTest, TheReplayLoadsWhatTheSessionLoaded) {
   options.recoverPath = (folder.path() / "BACK.DRW").string();
   EXPECT_EQ(recover(options, out), 0) << out;
   EXPECT_EQ(folder.readFile("BACK.DRW"), savedAfter(keys, picture));
+}
+
+// Only the lines of keys, "<at MS N>..." (the disk lines and the stop left out).
+std::vector<std::string> keyLines(const std::string& journal) {
+  std::vector<std::string> lines;
+  std::istringstream text(journal);
+  for (std::string line; std::getline(text, line);) {
+    if (line.starts_with("<at ")) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+// A resumed session is the journaled one going on: the same keys at the same waits first, and
+// an undo that takes back the journaled session's last step.
+TEST_F(RecoveryTest, AResumedSessionGoesOnWithItsUndoSteps) {
+  const std::string first = journal(paintSome);
+  const std::string resumed = journal("<undo>", first);
+  const std::vector<std::string> before = keyLines(first);
+  const std::vector<std::string> after = keyLines(resumed);
+  ASSERT_EQ(after.size(), before.size() + 1) << resumed;
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+  EXPECT_TRUE(after.back().ends_with("<undo>")) << after.back();
+  std::string out;
+  HostOptions options;
+  options.recoverSession = 1;
+  EXPECT_EQ(recover(options, out), 0) << out;
+  EXPECT_EQ(folder.readFile("RECOVER.DRW"), savedAfter(" <Right>z <Down>z"));
 }
 
 TEST_F(RecoveryTest, TheListTellsASavedPictureFromOneThatWasNot) {
