@@ -3,6 +3,7 @@
 // rectangles are sent to the window system, so a blinking cursor costs a few hundred pixels.
 #include "host/sdl/sdl_display.hpp"
 
+#include "host/sdl/late_wakeup.hpp"
 #include "host/sdl/quiet_standard_error.hpp"
 #include "host/sdl/window_fit.hpp"
 
@@ -44,6 +45,7 @@ SdlDisplay::~SdlDisplay() {
 }
 
 bool SdlDisplay::open(int scale, bool fullscreen) {
+  tolerateLateWakeups();
   // The window systems' clients that find no display say so on standard error; the program's
   // entry says it in one line of its own.
   const bool started = [] {
@@ -71,6 +73,7 @@ bool SdlDisplay::open(int scale, bool fullscreen) {
     close();
     return false;
   }
+  watchWakeupsOf(window_);
   SDL_StartTextInput();
   frames_.redrawAll();
   return true;

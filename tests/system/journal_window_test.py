@@ -14,8 +14,9 @@ import signal
 import subprocess
 import sys
 
-from real_window_test import (PALETTE, Failure, cell_interior, decode_block, open_window, poll,
-                              run, start_x_server, window_environment, window_test_main)
+from real_window_test import (PALETTE, Failure, cell_interior, decode_block, drawing_written,
+                              key_presser, open_window, poll, run, start_x_server,
+                              window_environment, window_test_main)
 from recorded_window_test import STILL_CAPTURES, install_sprites, screen_pixels
 
 BLACK = 0
@@ -54,8 +55,7 @@ def undo_session(executable, work, environment):
     try:
         window = open_window(program, environment)
 
-        def press(delay_ms, *keys):
-            run(["xdotool", "key", "--delay", str(delay_ms)] + list(keys), env=environment)
+        press = key_presser(environment)
 
         def cells(description, *colours):
             """Cells (1, 1) onwards in these colours; None for the cell under the cursor."""
@@ -98,13 +98,12 @@ def unwritable_state_session(executable, work, environment):
             env=environment).stdout.strip())
         window = open_window(program, environment)
 
-        def press(delay_ms, *keys):
-            run(["xdotool", "key", "--delay", str(delay_ms)] + list(keys), env=environment)
+        press = key_presser(environment)
 
         window.wait_until_showing("the editing screen", (550, 265, 1))
         paint_four(press)
         press(80, "s", "y", "k", "e", "p", "t", "Return")
-        poll("the saved drawing", lambda: os.path.exists(os.path.join(work, "drive", "KEPT.DRW")))
+        poll("the saved drawing", lambda: drawing_written(os.path.join(work, "drive", "KEPT.DRW")))
         close(program)
         program = None
     finally:

@@ -154,16 +154,46 @@ def window_environment(display):
 
 
 def open_window(program, environment):
-    """Waits for the program's window and gives it the keyboard."""
+    """Waits for the program's window to be mapped and to hold the keyboard focus. The focus
+    can only go to a mapped window, and a key typed before it holds the focus would go to the
+    screen's root, so both are awaited before the caller types."""
     def find_window():
         if program.poll() is not None:
             raise Failure("pixboard ended early with status %d" % program.returncode)
-        ids = run(["xdotool", "search", "--name", "^PIXBOARD$"], env=environment).stdout.split()
+        ids = run(["xdotool", "search", "--onlyvisible", "--name", "^PIXBOARD$"],
+                  env=environment).stdout.split()
         return ids[0].decode() if ids else None
 
-    window = Window(poll("the window", find_window), environment)
-    run(["xdotool", "windowfocus", window.window_id], env=environment)
+    window = Window(poll("the mapped window", find_window), environment)
+
+    def focused():
+        if program.poll() is not None:
+            raise Failure("pixboard ended early with status %d" % program.returncode)
+        run(["xdotool", "windowfocus", window.window_id], env=environment)
+        found = run(["xdotool", "getwindowfocus"], env=environment).stdout.strip()
+        return found.decode() == window.window_id
+    poll("the window's focus", focused)
     return window
+
+
+def key_presser(environment):
+    """press(delay_ms, *keys): types the keys with xdotool, failing when xdotool does."""
+    def press(delay_ms, *keys):
+        typed = run(["xdotool", "key", "--delay", str(delay_ms)] + list(keys), env=environment)
+        if typed.returncode != 0:
+            raise Failure("xdotool key %s: status %d, %s" % (
+                " ".join(keys), typed.returncode, typed.stderr.decode(errors="replace")))
+    return press
+
+
+def drawing_written(path):
+    """Whether the drawing file at `path` is whole: its 401 integers, each ended by a space."""
+    try:
+        with open(path, "rb") as drawing:
+            data = drawing.read()
+    except FileNotFoundError:
+        return False
+    return data.endswith(b" ") and len(data.split()) == 401
 
 
 def cell_interior(column, row):
@@ -296,8 +326,10 @@ def session(executable, assets, work):
         def showing(description, *checks):
             window.wait_until_showing(description, *checks)
 
+        typed = key_presser(environment)
+
         def press(*keys):
-            run(["xdotool", "key", "--delay", "60"] + list(keys), env=environment)
+            typed(60, *keys)
 
         showing("the editing screen", (10, 100, LIGHT_GREEN), (550, 265, BLUE))
         press("p")  # fill the empty picture in the pen colour, blue
@@ -315,7 +347,7 @@ def session(executable, assets, work):
         showing("the save dialog", (10, 100, BLACK), (533, 162, BLACK))
         press("s", "h", "o", "t", "Return")
         saved = os.path.join(work, "SHOT.DRW")
-        poll("the saved file", lambda: os.path.exists(saved) and os.path.getsize(saved) >= 1205)
+        poll("the saved file", lambda: drawing_written(saved))
         check_screenshot_key(window, press, work)
         press("space")  # the key after "OK!!!"
         showing("the editing screen again", (10, 100, LIGHT_GREEN), (533, 162, GREEN),

@@ -13,11 +13,10 @@ import shutil
 import signal
 import subprocess
 import sys
-import time
 
-from real_window_test import (PALETTE, SCREEN_HEIGHT, SCREEN_WIDTH, Failure,
-                              open_window, poll, run, start_x_server, window_environment,
-                              window_test_main)
+from real_window_test import (PALETTE, SCREEN_HEIGHT, SCREEN_WIDTH, Failure, drawing_written,
+                              key_presser, open_window, poll, run, start_x_server,
+                              window_environment, window_test_main)
 
 BLACK, BLUE, LIGHT_GREEN = 0, 1, 10
 STILL_CAPTURES = 8  # this many identical captures in a row: the screen no longer changes
@@ -64,8 +63,7 @@ def record(executable, work):
 
         window = open_window(program, environment)
 
-        def press(delay_ms, *keys):
-            run(["xdotool", "key", "--delay", str(delay_ms)] + list(keys), env=environment)
+        press = key_presser(environment)
 
         def showing(description, *checks):
             window.wait_until_showing(description, *checks)
@@ -77,8 +75,7 @@ def record(executable, work):
         press(60, "s", "y")
         showing("the save dialog", (10, 100, BLACK), (533, 162, BLACK))
         press(60, "r", "e", "c", "Return")
-        poll("the saved file", lambda: os.path.exists(os.path.join(work, "drive", "REC.DRW")))
-        time.sleep(0.3)
+        poll("the saved file", lambda: drawing_written(os.path.join(work, "drive", "REC.DRW")))
         press(60, "space", "Down", "Down", "q")
 
         last = []
