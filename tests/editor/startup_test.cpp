@@ -9,6 +9,7 @@
 
 #include "assets/builtin_sprites.hpp"
 #include "tests/support/block_pixels.hpp"
+#include "tests/support/memory_folder.hpp"
 #include "tests/support/screen_checks.hpp"
 #include "tests/support/screen_text.hpp"
 #include "tests/support/session.hpp"
@@ -46,8 +47,8 @@ std::string textOf(const std::vector<std::uint8_t>& pixels, int row, int column,
 }
 
 TEST(StartupTest, FirstPassFindsTheWholeEditingScreen) {
-  SpriteFolder directory;
-  Session session("");
+  MemoryFolder folder;
+  Session session("", folder.drive());
   const std::optional<FirstPass> first = runToFirstPass(session);
   ASSERT_TRUE(first);
   const auto& pixels = first->pixels;
@@ -109,8 +110,8 @@ TEST(StartupTest, FirstPassFindsTheWholeEditingScreen) {
 }
 
 TEST(StartupTest, PositionLineShowsTheCellAfterTheFirstPass) {
-  SpriteFolder directory;
-  Session session("");
+  MemoryFolder folder;
+  Session session("", folder.drive());
   session.run();
   EXPECT_EQ(session.textAt(2, 65, 14), "X= 1    Y= 1  ");
 }
