@@ -1,8 +1,8 @@
 // The legend of every key beside the screen, read from the keys' table the README and the
 // manual page show too (keys.txt: where, keys, what they do, between tabs).
 "use strict";
-// Built once the page has loaded, so that the program's start waits for none of it.
-window.addEventListener("load", async function() {
+// Built once the program's first frame is on the screen, so that its start waits for none of it.
+pixboardPage.shown.then(async function() {
   const legend = document.getElementById("keys");
   const response = await fetch("keys.txt");
   const text = await response.text();

@@ -16,8 +16,8 @@
           "A new version of the page is ready: it starts with the next visit.";
     }
   });
-  // After the page has loaded, so that the program's start shares the machine with nothing.
-  window.addEventListener("load", () => {
+  // After the program's first frame, so that its start shares the machine with nothing.
+  pixboardPage.shown.then(() => {
     navigator.serviceWorker.register("service_worker.js").catch((error) => {
       console.warn("pixboard: the page cannot be kept for visits without the network", error);
     });

@@ -37,7 +37,10 @@ EM_JS(void, webCanvasPut, (const std::uint8_t* rgba, int x, int y, int width, in
   var stats = Module.pixboardStats;
   stats.presents++;
   stats.lastPresentMs = performance.now();
-  if (stats.firstFrameMs === undefined) stats.firstFrameMs = stats.lastPresentMs;
+  if (stats.firstFrameMs === undefined) {
+    stats.firstFrameMs = stats.lastPresentMs;
+    if (Module.onPixboardFirstFrame) Module.onPixboardFirstFrame();
+  }
   if (stats.keyShownMs === undefined) stats.keyShownMs = stats.lastPresentMs;
 });
 
