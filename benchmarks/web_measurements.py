@@ -2,10 +2,11 @@
 """Measures the browser build in headless Chromium: the size of the wasm (raw and compressed),
 the first frame after a cold load, key to changed canvas, and the idle CPU of the page over 10 s.
 With HELLO_FOLDER (cmake --build build-web --target pixboard_web_hello), the cold loads alternate
-between the page and a canvas hello page built with the same flags, and the ratio is printed.
+between the page and a canvas hello page built with the same flags, and the ratio is printed;
+further page folders (another build of the page, say main's) take their turns in the same loop.
 Prints one line per figure (medians); the figures and their goals are in BENCHMARKS.md.
 
-Usage: web_measurements.py WEB_FOLDER [HELLO_FOLDER]"""
+Usage: web_measurements.py WEB_FOLDER [HELLO_FOLDER [OTHER_WEB_FOLDER...]]"""
 
 import os
 import statistics
@@ -48,7 +49,7 @@ def process_tree_cpu_seconds(root):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) < 2:
         print(__doc__)
         return 2
     folder = sys.argv[1]
@@ -57,16 +58,20 @@ def main():
     measure_transfer(folder)
     chromium = browser.Browser()
     server = browser.Server(folder)
-    hello = browser.Server(sys.argv[2]) if len(sys.argv) == 3 else None
+    hello = browser.Server(sys.argv[2]) if len(sys.argv) >= 3 else None
+    others = [(name, browser.Server(name)) for name in sys.argv[3:]]
     try:
         # Cold loads: a fresh tab each time, nothing cached (the server forbids it, and the
         # page's service worker is passed by); the page and the hello page in turn, so that
         # both see the same load of the machine.
         first_frames, hello_frames = [], []
+        other_frames = [[] for _ in others]
         for _ in range(LOADS):
             first_frames.append(first_frame(chromium, server.url))
             if hello:
                 hello_frames.append(first_frame(chromium, hello.url))
+            for frames, (_, other) in zip(other_frames, others):
+                frames.append(first_frame(chromium, other.url))
         print("first frame after a cold load: median %.1f ms, worst %.1f ms (%d loads)" %
               (statistics.median(first_frames), max(first_frames), LOADS))
         if hello:
@@ -74,6 +79,10 @@ def main():
                   "%.2f times that" % (statistics.median(hello_frames), max(hello_frames),
                                        statistics.median(first_frames) /
                                        statistics.median(hello_frames)))
+        for frames, (name, _) in zip(other_frames, others):
+            print("%s's first frame: median %.1f ms, worst %.1f ms; %.2f times the hello page's" %
+                  (name, statistics.median(frames), max(frames),
+                   statistics.median(frames) / statistics.median(hello_frames)))
 
         chromium.open_page(server.url)
         chromium.wait_for("the first frame", READY)
@@ -106,6 +115,8 @@ def main():
         server.close()
         if hello:
             hello.close()
+        for _, other in others:
+            other.close()
     return 0
 
 
