@@ -1,35 +1,26 @@
-// Pictures and drawings meet on a screen of their own: the services' put and capture of image
-// blocks do the packing, so the layout of a drawing is written in one place only.
+// Pictures and drawings meet on a surface of their own, the size of the block: the services'
+// put and capture of image blocks do the packing, so the layout of a drawing is written in one
+// place only.
 #include "convert/picture.hpp"
 
+#include <algorithm>
 #include <cassert>
-#include <memory>
 
 #include "editor/editor_state.hpp"
 #include "services/image_block.hpp"
-#include "services/screen.hpp"
+#include "services/surface.hpp"
 
 namespace pixboard {
 namespace {
 
-// A machine with a display and nothing else: the screen needs a host to enter its mode.
-class ScreenOnlyHost : public Host {
- public:
-  double nowSeconds() override { return 0; }
-  std::int32_t timeOfDayHundredths() override { return 0; }
-  void pump(double) override {}
-  void writeToTerminal(std::string_view) override {}
-  void waitForTerminalKey() override {}
-  void attach(const Framebuffer&, KeySink&) override {}
-  bool openDisplay() override { return true; }
-  void closeDisplay() override {}
-  void scheduleTone(const Tone&) override {}
-  void silenceFrom(double) override {}
-};
-
-// The screen position of the picture's top-left pixel.
+// Where the picture's top-left pixel lies in the block: the preview starts a column and a row
+// in, past the margin.
 Point origin(Extent extent) {
-  return extent == Extent::block ? geometry::captureTopLeft : geometry::previewPixel(1, 1);
+  const Point preview = geometry::previewPixel(1, 1);
+  if (extent == Extent::block) {
+    return {0, 0};
+  }
+  return {preview.x - geometry::captureTopLeft.x, preview.y - geometry::captureTopLeft.y};
 }
 
 Extent extentOf(const Picture& picture) {
@@ -50,18 +41,19 @@ int extentHeight(Extent extent) {
 }
 
 Picture pictureOfDrawing(const Drawing& drawing, Extent extent) {
-  ScreenOnlyHost host;
-  const auto screenObject = std::make_unique<Screen>(host);  // 224 KB: not on the stack
-  Screen& screen = *screenObject;
-  screen.setGraphicsMode();
-  putImageXor(screen, geometry::captureTopLeft, drawing);
+  // The load's own check: the block must fit the screen from the capture rectangle's corner.
+  checkImagePut(geometry::captureTopLeft, drawing);
+  // A block larger than the capture rectangle still shows only its part inside it.
+  Surface surface(std::max<int>(drawing[0], extentWidth(Extent::block)),
+                  std::max<int>(drawing[1], extentHeight(Extent::block)));
+  putImageXor(surface, {0, 0}, drawing);
 
   Picture picture{extentWidth(extent), extentHeight(extent), {}};
   picture.colours.reserve(static_cast<std::size_t>(picture.width) * picture.height);
   const Point topLeft = origin(extent);
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      picture.colours.push_back(screen.pixelAt(topLeft.x + x, topLeft.y + y));
+      picture.colours.push_back(surface.at(topLeft.x + x, topLeft.y + y));
     }
   }
   return picture;
@@ -70,18 +62,15 @@ Picture pictureOfDrawing(const Drawing& drawing, Extent extent) {
 Drawing drawingOfPicture(const Picture& picture) {
   const Extent extent = extentOf(picture);
   assert(picture.width == extentWidth(extent) && picture.height == extentHeight(extent));
-  ScreenOnlyHost host;
-  const auto screenObject = std::make_unique<Screen>(host);
-  Screen& screen = *screenObject;
-  screen.setGraphicsMode();
+  Surface surface(extentWidth(Extent::block), extentHeight(Extent::block));
   const Point topLeft = origin(extent);
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      screen.writePixel(topLeft.x + x, topLeft.y + y, picture.at(x, y) & 15);
+      surface.set(topLeft.x + x, topLeft.y + y, picture.at(x, y) & 15);
     }
   }
   Drawing drawing{};
-  captureImage(screen, geometry::captureTopLeft, geometry::captureBottomRight, drawing);
+  captureImage(surface, {0, 0}, {surface.width() - 1, surface.height() - 1}, drawing);
   return drawing;
 }
 

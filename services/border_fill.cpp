@@ -1,4 +1,4 @@
-// Flood fill of the screen bounded by a border colour. It works on horizontal runs: one stack
+// Flood fill of a surface bounded by a border colour. It works on horizontal runs: one stack
 // entry per run still to be examined, and a row is looked at only within a neighbouring run's
 // columns. The ends of runs are found eight pixels at a time, so that wide runs cost little
 // more than their painting and one-pixel runs cost no calls.
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -48,18 +49,25 @@ class PendingSpan {
   std::uint64_t bits_;  // left in the low 16 bits, then right, y, and 1 for down
 };
 
-// Runs in one row are separated by at least one border pixel, so a row holds at most 320 of
-// them. With the default border a painted pixel becomes border, so every run is painted and
-// pushed once, with at most two look-back parts: three entries per possible run (plus room for
-// the seed's) is more than such a fill can ever hold, up to the whole screen.
-constexpr int runsPerRow = (screenWidth + 1) / 2;
-constexpr std::size_t storeCapacity = 3 * runsPerRow * screenHeight + 3;
+// Runs in one row are separated by at least one border pixel, so a row holds at most half its
+// width of them (320 on the screen). With the default border a painted pixel becomes border, so
+// every run is painted and pushed once, with at most two look-back parts: three entries per
+// possible run (plus room for the seed's) is more than such a fill can ever hold, up to the
+// whole surface.
+std::size_t storeCapacityFor(const Surface& surface) {
+  const auto runsPerRow = static_cast<std::size_t>(surface.width() + 1) / 2;
+  return 3 * runsPerRow * static_cast<std::size_t>(surface.height()) + 3;
+}
 
 // The runs still to be examined, last in first out. Small fills stay in the few entries kept
 // on the call's stack; larger ones move to the heap, growing up to the bounded store.
 class SpanStack {
  public:
-  SpanStack() : base_(local_.data()), top_(base_), end_(base_ + local_.size()) {}
+  explicit SpanStack(std::size_t storeCapacity)
+      : storeCapacity_(storeCapacity),
+        base_(local_.data()),
+        top_(base_),
+        end_(base_ + local_.size()) {}
   SpanStack(const SpanStack&) = delete;
   SpanStack& operator=(const SpanStack&) = delete;
 
@@ -82,10 +90,10 @@ class SpanStack {
   void grow() {
     const auto size = static_cast<std::size_t>(top_ - base_);
     const auto capacity = static_cast<std::size_t>(end_ - base_);
-    if (capacity == storeCapacity) {
+    if (capacity >= storeCapacity_) {
       raiseError(ErrorNumber::outOfMemory);
     }
-    const std::size_t larger = std::min(capacity * 8, storeCapacity);
+    const std::size_t larger = std::min(capacity * 8, storeCapacity_);
     // Left uninitialised: every slot is written before it is read. (The browser build's library
     // has no make_unique_for_overwrite.)
     std::unique_ptr<PendingSpan[]> store(new PendingSpan[larger]);
@@ -96,6 +104,7 @@ class SpanStack {
     end_ = base_ + larger;
   }
 
+  std::size_t storeCapacity_;
   std::array<PendingSpan, 256> local_;
   std::unique_ptr<PendingSpan[]> heap_;
   PendingSpan* base_;
@@ -154,14 +163,20 @@ void paintPixels(std::uint8_t* pixels, int length, std::uint8_t colour) {
 // Each search for a run's end looks at the next pixel alone first. That is the usual answer in
 // pictures of thin walls, and a branch the processor predicts lets it start on the next row at
 // once, where a word search would make each row wait for the last one's loads.
-template <bool borderIsPaint>
+//
+// On the screen the size is a constant of the code, which keeps the row arithmetic and the edge
+// tests of the hot loops free of loads; other surfaces read it from the surface.
+template <bool borderIsPaint, bool screenSized>
 class Filler {
  public:
-  Filler(Screen& screen, std::uint8_t paint, std::uint8_t border)
-      : pixels_(screen.framebuffer().pixels.data()),
+  Filler(Surface& surface, std::uint8_t paint, std::uint8_t border)
+      : pixels_(surface.row(0)),
+        width_(surface.width()),
+        height_(surface.height()),
         paint_(paint),
         border_(border),
-        borderWord_(border * everyByte) {}
+        borderWord_(border * everyByte),
+        stack_(storeCapacityFor(surface)) {}
 
   void fill(Point seed) {
     std::uint8_t* line = row(seed.y);
@@ -187,7 +202,21 @@ class Filler {
     }
   }
 
-  std::uint8_t* row(int y) const { return pixels_ + y * screenWidth; }
+  int width() const {
+    if constexpr (screenSized) {
+      return screenWidth;
+    } else {
+      return width_;
+    }
+  }
+  int height() const {
+    if constexpr (screenSized) {
+      return screenHeight;
+    } else {
+      return height_;
+    }
+  }
+  std::uint8_t* row(int y) const { return pixels_ + y * width(); }
 
   // The first column of [x, limit) not of the border colour, or limit.
   int skipBorder(const std::uint8_t* line, int x, int limit) const {
@@ -195,7 +224,7 @@ class Filler {
       return std::min(x, limit);
     }
     for (++x; x < limit; x += 8) {
-      if (x + 8 > screenWidth) {
+      if (x + 8 > width()) {
         while (x < limit && line[x] == border_) {
           ++x;
         }
@@ -213,12 +242,12 @@ class Filler {
   // screen's right edge. Past two words the rest of the row is searched by memchr.
   int runEnd(const std::uint8_t* line, int x) const {
     int column = x + 1;
-    if (column == screenWidth || line[column] == border_) {
+    if (column == width() || line[column] == border_) {
       return x;
     }
     for (int word = 0; word < 2; ++word, column += 8) {
-      if (column + 8 > screenWidth) {
-        while (column < screenWidth && line[column] != border_) {
+      if (column + 8 > width()) {
+        while (column < width() && line[column] != border_) {
           ++column;
         }
         return column - 1;
@@ -229,8 +258,8 @@ class Filler {
       }
     }
     const void* found =
-        std::memchr(line + column, border_, static_cast<std::size_t>(screenWidth - column));
-    return found == nullptr ? screenWidth - 1
+        std::memchr(line + column, border_, static_cast<std::size_t>(width() - column));
+    return found == nullptr ? width() - 1
                             : static_cast<int>(static_cast<const std::uint8_t*>(found) - line) - 1;
   }
 
@@ -259,8 +288,7 @@ class Filler {
   // painted as one word. Returns the first row that is not such a run (perhaps off the screen).
   int followCorridor(int left, int right, int y, int direction) {
     const int length = right - left + 1;
-    if (length > 8 || left + 8 > screenWidth || y < 0 || y >= screenHeight ||
-        row(y)[left] == border_) {
+    if (length > 8 || left + 8 > width() || y < 0 || y >= height() || row(y)[left] == border_) {
       return y;
     }
     const std::uint64_t inside = ~std::uint64_t{0} >> (64 - 8 * length);
@@ -268,10 +296,10 @@ class Filler {
     // The neighbours either side, read without a branch; at the screen's edges a pixel of the
     // run is read instead and the side counts as closed.
     const bool leftEdge = left == 0;
-    const bool rightEdge = right == screenWidth - 1;
+    const bool rightEdge = right == width() - 1;
     const int leftNeighbour = leftEdge ? 0 : -1;
     const int rightNeighbour = rightEdge ? length - 1 : length;
-    for (; y >= 0 && y < screenHeight; y += direction) {
+    for (; y >= 0 && y < height(); y += direction) {
       std::uint8_t* line = row(y) + left;
       const std::uint64_t word = loadEight(line);
       const bool open = (zeroBytes(word ^ borderWord_) & inside) == 0;
@@ -296,12 +324,12 @@ class Filler {
   // returns false when there was none.
   bool examine(Span& span) {
     const int y = followCorridor(span.left, span.right, span.y + span.direction, span.direction);
-    if (y < 0 || y >= screenHeight) {
+    if (y < 0 || y >= height()) {
       return false;
     }
     Found found{span, y, PendingSpan::rowFields(y, span.direction),
                 PendingSpan::rowFields(y, -span.direction)};
-    if ((span.right - span.left < 8) & (span.left >= 8) & (span.left + 16 <= screenWidth)) {
+    if ((span.right - span.left < 8) & (span.left >= 8) & (span.left + 16 <= width())) {
       examineNarrow(found);
     } else {
       examineWide(found);
@@ -397,6 +425,8 @@ class Filler {
   }
 
   std::uint8_t* pixels_;
+  int width_;
+  int height_;
   std::uint8_t paint_;
   std::uint8_t border_;
   std::uint64_t borderWord_;
@@ -405,34 +435,51 @@ class Filler {
 
 // A seed with the border (or the screen's edge) on all four sides is the whole fill: it needs
 // none of the span machinery's set-up.
-bool walledIn(const Screen& screen, Point seed, std::uint8_t border) {
-  const auto wall = [&screen, border](int x, int y) {
-    return !Screen::onScreen(x, y) || screen.pixelAt(x, y) == border;
+bool walledIn(const Surface& surface, Point seed, std::uint8_t border) {
+  const auto wall = [&surface, border](int x, int y) {
+    return !surface.contains(x, y) || surface.at(x, y) == border;
   };
   return wall(seed.x - 1, seed.y) && wall(seed.x + 1, seed.y) && wall(seed.x, seed.y - 1) &&
          wall(seed.x, seed.y + 1);
 }
 
+template <bool screenSized>
+void fillFrom(Surface& surface, Point seed, std::uint8_t paint, std::uint8_t border) {
+  if (border == paint) {
+    Filler<true, screenSized>(surface, paint, border).fill(seed);
+  } else {
+    Filler<false, screenSized>(surface, paint, border).fill(seed);
+  }
+}
+
 }  // namespace
 
 void borderFill(Screen& screen, Point seed, int paintColour, int borderColour) {
-  if (!Screen::onScreen(seed.x, seed.y)) {
-    return;
+  if (borderFill(screen.surface(), seed, paintColour, borderColour)) {
+    screen.touch();
+  }
+}
+
+bool borderFill(Surface& surface, Point seed, int paintColour, int borderColour) {
+  // A span keeps its columns and row in 16 bits each.
+  assert(surface.width() <= 0xFFFF && surface.height() <= 0xFFFF);
+  if (!surface.contains(seed.x, seed.y)) {
+    return false;
   }
   const auto paint = static_cast<std::uint8_t>(colourFromArgument(paintColour));
   const auto border = static_cast<std::uint8_t>(
       borderColour == defaultBorder ? paint : colourFromArgument(borderColour));
-  if (screen.pixelAt(seed.x, seed.y) == border) {
-    return;
+  if (surface.at(seed.x, seed.y) == border) {
+    return false;
   }
-  if (walledIn(screen, seed, border)) {
-    screen.framebuffer().pixels[seed.y * screenWidth + seed.x] = paint;
-  } else if (border == paint) {
-    Filler<true>(screen, paint, border).fill(seed);
+  if (walledIn(surface, seed, border)) {
+    surface.set(seed.x, seed.y, paint);
+  } else if (surface.width() == screenWidth && surface.height() == screenHeight) {
+    fillFrom<true>(surface, seed, paint, border);
   } else {
-    Filler<false>(screen, paint, border).fill(seed);
+    fillFrom<false>(surface, seed, paint, border);
   }
-  screen.touch();
+  return true;
 }
 
 }  // namespace pixboard

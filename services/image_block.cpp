@@ -1,4 +1,4 @@
-// Capture of a screen rectangle into an image block, and its exclusive-or put back on the screen.
+// Capture of a surface's rectangle into an image block, and its exclusive-or put back.
 //
 // Block layout, as bytes packed two to a signed 16-bit word, the earlier byte in the low half:
 //   bytes 0-1   width w in pixels
@@ -57,6 +57,26 @@ class ByteWriter {
 
 using pixel_rows::spreadTable;  // four of these, shifted by the plane, give eight colours
 
+// Whether a block of this header fits the array and, from the point, an extent of this size.
+bool blockFits(int extentWidth, int extentHeight, Point topLeft,
+               std::span<const std::int16_t> array) {
+  if (array.size() < headerWords) {
+    return false;
+  }
+  const std::int64_t width = array[0];
+  const std::int64_t height = array[1];
+  return width > 0 && height > 0 && topLeft.x >= 0 && topLeft.x < extentWidth && topLeft.y >= 0 &&
+         topLeft.y < extentHeight && topLeft.x + width - 1 < extentWidth &&
+         topLeft.y + height - 1 < extentHeight &&
+         blockWords(width, height) <= static_cast<std::int64_t>(array.size());
+}
+
+void requireGraphicsMode(const Screen& screen) {
+  if (!screen.inGraphicsMode()) {
+    raiseError(ErrorNumber::illegalFunctionCall);
+  }
+}
+
 }  // namespace
 
 int imageBlockWords(int width, int height) {
@@ -65,12 +85,17 @@ int imageBlockWords(int width, int height) {
 
 void captureImage(const Screen& screen, Point corner1, Point corner2,
                   std::span<std::int16_t> array) {
+  requireGraphicsMode(screen);
+  captureImage(screen.surface(), corner1, corner2, array);
+}
+
+void captureImage(const Surface& surface, Point corner1, Point corner2,
+                  std::span<std::int16_t> array) {
   const int left = std::min(corner1.x, corner2.x);
   const int right = std::max(corner1.x, corner2.x);
   const int top = std::min(corner1.y, corner2.y);
   const int bottom = std::max(corner1.y, corner2.y);
-  if (!screen.inGraphicsMode() || !Screen::onScreen(left, top) ||
-      !Screen::onScreen(right, bottom)) {
+  if (!surface.contains(left, top) || !surface.contains(right, bottom)) {
     raiseError(ErrorNumber::illegalFunctionCall);
   }
   const int width = right - left + 1;
@@ -84,8 +109,8 @@ void captureImage(const Screen& screen, Point corner1, Point corner2,
   ByteWriter writer(array);
   // The rows are read through a plain pointer: the corners were checked above, and a checked
   // index per pixel cost more than the capture itself.
-  const std::uint8_t* row = screen.framebuffer().pixels.data() + top * screenWidth + left;
-  for (int y = top; y <= bottom; ++y, row += screenWidth) {
+  for (int y = top; y <= bottom; ++y) {
+    const std::uint8_t* row = surface.row(y) + left;
     for (int plane = 0; plane < planes; ++plane) {
       for (int i = 0; i < width; i += 8) {
         const int count = std::min(8, width - i);
@@ -100,14 +125,11 @@ void captureImage(const Screen& screen, Point corner1, Point corner2,
 }
 
 bool canPutImage(Point topLeft, std::span<const std::int16_t> array) {
-  if (array.size() < headerWords) {
-    return false;
-  }
-  const std::int64_t width = array[0];
-  const std::int64_t height = array[1];
-  return width > 0 && height > 0 && Screen::onScreen(topLeft.x, topLeft.y) &&
-         topLeft.x + width - 1 < screenWidth && topLeft.y + height - 1 < screenHeight &&
-         blockWords(width, height) <= static_cast<std::int64_t>(array.size());
+  return blockFits(screenWidth, screenHeight, topLeft, array);
+}
+
+bool canPutImage(const Surface& surface, Point topLeft, std::span<const std::int16_t> array) {
+  return blockFits(surface.width(), surface.height(), topLeft, array);
 }
 
 void checkImagePut(Point topLeft, std::span<const std::int16_t> array) {
@@ -116,21 +138,25 @@ void checkImagePut(Point topLeft, std::span<const std::int16_t> array) {
   }
 }
 
+void putImageXor(Screen& screen, Point topLeft, std::span<const std::int16_t> array) {
+  requireGraphicsMode(screen);
+  putImageXor(screen.surface(), topLeft, array);
+  screen.touch();
+}
+
 // Works a byte of each plane at a time: the four plane bytes give the colours of eight pixels
 // at once, and bytes that are zero in every plane leave their pixels alone.
-void putImageXor(Screen& screen, Point topLeft, std::span<const std::int16_t> array) {
-  if (!screen.inGraphicsMode()) {
+void putImageXor(Surface& surface, Point topLeft, std::span<const std::int16_t> array) {
+  if (!canPutImage(surface, topLeft, array)) {
     raiseError(ErrorNumber::illegalFunctionCall);
   }
-  checkImagePut(topLeft, array);
   const int width = array[0];
   const int height = array[1];
   const std::int64_t rowBytes = bytesPerPlaneRow(width);
-  auto& pixels = screen.framebuffer().pixels;
 
   std::int64_t rowStart = 2 * headerWords;
   for (int j = 0; j < height; ++j, rowStart += planes * rowBytes) {
-    std::uint8_t* screenRow = &pixels[(topLeft.y + j) * screenWidth + topLeft.x];
+    std::uint8_t* surfaceRow = surface.row(topLeft.y + j) + topLeft.x;
     for (std::int64_t k = 0; k < rowBytes; ++k) {
       std::uint64_t colours = 0;
       for (int plane = 0; plane < planes; ++plane) {
@@ -140,13 +166,12 @@ void putImageXor(Screen& screen, Point topLeft, std::span<const std::int16_t> ar
         continue;
       }
       const int count = static_cast<int>(std::min<std::int64_t>(8, width - 8 * k));
-      std::uint8_t* pixel = screenRow + 8 * k;
+      std::uint8_t* pixel = surfaceRow + 8 * k;
       for (int i = 0; i < count; ++i) {
         pixel[i] ^= static_cast<std::uint8_t>((colours >> (8 * i)) & 0x0F);
       }
     }
   }
-  screen.touch();
 }
 
 }  // namespace pixboard

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/host.hpp"
+#include "services/surface.hpp"
 
 namespace pixboard {
 
@@ -32,6 +33,9 @@ Point pointFromReals(double x, double y);
 class Screen {
  public:
   explicit Screen(Host& host);
+  // The surface lies over the screen's own framebuffer.
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
 
   // Selects the one graphics mode; raises 5 when the host has no display. A second call
   // while the mode is active changes nothing.
@@ -66,10 +70,14 @@ class Screen {
   static bool onScreen(int x, int y) {
     return x >= 0 && x < screenWidth && y >= 0 && y < screenHeight;
   }
-  std::uint8_t pixelAt(int x, int y) const { return framebuffer_.pixels[y * screenWidth + x]; }
+  std::uint8_t pixelAt(int x, int y) const { return surface_.at(x, y); }
   void writePixel(int x, int y, int colour) {
-    framebuffer_.pixels[y * screenWidth + x] = static_cast<std::uint8_t>(colour);
+    surface_.set(x, y, static_cast<std::uint8_t>(colour));
   }
+  // The screen's pixels as a surface for the pixel operations, 640 x 350; writes through it
+  // want a touch() after them.
+  Surface& surface() { return surface_; }
+  const Surface& surface() const { return surface_; }
   // Call after raw writes so the host presents the change.
   void touch() { framebuffer_.touch(); }
   const Framebuffer& framebuffer() const { return framebuffer_; }
@@ -83,6 +91,7 @@ class Screen {
 
   Host& host_;
   Framebuffer framebuffer_;
+  Surface surface_{framebuffer_.pixels.data(), screenWidth, screenHeight};
   bool graphicsMode_ = false;
   int textRow_ = 1;
   int textColumn_ = 1;

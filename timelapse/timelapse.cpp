@@ -14,27 +14,26 @@ Timelapse::Timelapse(TimelapseOptions options)
       gif_(options_.path, geometry::columns, geometry::rows, options_.scale) {}
 
 void Timelapse::watch(Program& program) {
-  program.onEditPass = [this](const Program& shown) {
-    capture(shown.services.screen.framebuffer());
-  };
+  program.onEditPass = [this](const Program& shown) { capture(shown.services.screen); };
 }
 
 void Timelapse::sessionEnded(const Program& program, int exitStatus) {
   if (exitStatus != ExitStatus::untrappedError && program.entry == Entry::editLoop) {
-    capture(program.services.screen.framebuffer());
+    capture(program.services.screen);
   }
 }
 
-void Timelapse::capture(const Framebuffer& framebuffer) {
-  if (seenGeneration_ == framebuffer.generation) {
+void Timelapse::capture(const Screen& screen) {
+  const std::uint64_t generation = screen.framebuffer().generation;
+  if (seenGeneration_ == generation) {
     return;
   }
-  seenGeneration_ = framebuffer.generation;
+  seenGeneration_ = generation;
+  const Surface& surface = screen.surface();
   Picture picture;
   for (int row = 1; row <= geometry::rows; ++row) {
     const Point first = geometry::previewPixel(1, row);
-    const auto* line =
-        &framebuffer.pixels[static_cast<std::size_t>(first.y * screenWidth + first.x)];
+    const std::uint8_t* line = surface.row(first.y) + first.x;
     std::copy_n(line, geometry::columns,
                 &picture[static_cast<std::size_t>((row - 1) * geometry::columns)]);
   }

@@ -36,7 +36,7 @@ class Timelapse {
   // or its script ran out there) still shows that pass's change.
   void sessionEnded(const Program& program, int exitStatus);
   // The editing screen is showing: the preview holds the picture.
-  void capture(const Framebuffer& framebuffer);
+  void capture(const Screen& screen);
   // Writes the last frame and ends the file. Throws HostOutputError when it cannot be written.
   void finish();
 

@@ -1,5 +1,6 @@
-// borderFill on the real screen: small pictures written as strings of colour digits, the
-// screen's edges, the largest fills, and random pictures against a plain pixel-by-pixel flood.
+// borderFill on a surface of the screen's size and on small ones, with no host: small pictures
+// written as strings of colour digits, the edges, the largest fills, and random pictures against
+// a plain pixel-by-pixel flood; on the screen, that a fill presents once.
 #include "services/border_fill.hpp"
 
 #include <gtest/gtest.h>
@@ -20,16 +21,24 @@ using Picture = std::vector<std::string>;
 
 class BorderFillTest : public ::testing::Test {
  protected:
-  BorderFillTest() : host_(HeadlessOptions{}), screen_(host_) { screen_.setGraphicsMode(); }
+  void fillScreen(int colour) {
+    for (int y = 0; y < screenHeight; ++y) {
+      std::fill_n(surface_.row(y), screenWidth, static_cast<std::uint8_t>(colour));
+    }
+  }
 
-  void fillScreen(int colour) { screen_.fillBox({0, 0}, {639, 349}, colour); }
+  // Every pixel of the surface, row by row.
+  std::vector<std::uint8_t> pixels() const {
+    return {surface_.row(0), surface_.row(0) + screenWidth * screenHeight};
+  }
 
   // One hexadecimal digit per pixel, rows from the top.
   void draw(Point origin, const Picture& picture) {
     for (std::size_t y = 0; y < picture.size(); ++y) {
       for (std::size_t x = 0; x < picture[y].size(); ++x) {
         const int colour = std::stoi(std::string(1, picture[y][x]), nullptr, 16);
-        screen_.setPixel({origin.x + static_cast<int>(x), origin.y + static_cast<int>(y)}, colour);
+        surface_.set(origin.x + static_cast<int>(x), origin.y + static_cast<int>(y),
+                     static_cast<std::uint8_t>(colour));
       }
     }
   }
@@ -39,15 +48,14 @@ class BorderFillTest : public ::testing::Test {
     for (int y = 0; y < height; ++y) {
       std::string line;
       for (int x = 0; x < width; ++x) {
-        line += "0123456789ABCDEF"[screen_.getPixel({origin.x + x, origin.y + y})];
+        line += "0123456789ABCDEF"[surface_.at(origin.x + x, origin.y + y)];
       }
       picture.push_back(line);
     }
     return picture;
   }
 
-  HeadlessHost host_;
-  Screen screen_;
+  Surface surface_{screenWidth, screenHeight};
 };
 
 struct PictureCase {
@@ -97,49 +105,94 @@ TEST_F(BorderFillTest, FillsExactlyTheAreaAroundTheSeed) {
     fillScreen(4);
     const Point origin{300, 100};
     draw(origin, c.before);
-    borderFill(screen_, {origin.x + c.seed.x, origin.y + c.seed.y}, 4);
+    borderFill(surface_, {origin.x + c.seed.x, origin.y + c.seed.y}, 4);
     EXPECT_EQ(read(origin, static_cast<int>(c.before[0].size()), static_cast<int>(c.before.size())),
               c.after);
   }
 }
 
-TEST_F(BorderFillTest, FloodsTheWholeScreenAndPresentsOnce) {
-  const auto generation = screen_.framebuffer().generation;
-  borderFill(screen_, {320, 175}, 4);
-  for (std::uint8_t pixel : screen_.framebuffer().pixels) {
+TEST(BorderFillScreenTest, FloodsTheWholeScreenAndPresentsOnce) {
+  HeadlessHost host(HeadlessOptions{});
+  Screen screen(host);
+  screen.setGraphicsMode();
+  const auto generation = screen.framebuffer().generation;
+  borderFill(screen, {320, 175}, 4);
+  for (std::uint8_t pixel : screen.framebuffer().pixels) {
     ASSERT_EQ(pixel, 4);
   }
-  EXPECT_EQ(screen_.framebuffer().generation, generation + 1);
+  EXPECT_EQ(screen.framebuffer().generation, generation + 1);
 }
 
 TEST_F(BorderFillTest, TheScreenEdgesBoundTheFillWithoutWrapping) {
   // A border column at x = 1: filling column 0 must not spill into x = 639 of the row above.
-  screen_.drawLine({1, 0}, {1, 349}, 4);
-  borderFill(screen_, {0, 100}, 4);
-  EXPECT_EQ(screen_.getPixel({0, 0}), 4);
-  EXPECT_EQ(screen_.getPixel({0, 349}), 4);
-  EXPECT_EQ(screen_.getPixel({639, 99}), 0);
-  EXPECT_EQ(screen_.getPixel({2, 100}), 0);
+  for (int y = 0; y < screenHeight; ++y) {
+    surface_.set(1, y, 4);
+  }
+  borderFill(surface_, {0, 100}, 4);
+  EXPECT_EQ(surface_.at(0, 0), 4);
+  EXPECT_EQ(surface_.at(0, 349), 4);
+  EXPECT_EQ(surface_.at(639, 99), 0);
+  EXPECT_EQ(surface_.at(2, 100), 0);
+}
+
+// A surface of its own size: its edges, not the screen's, bound the fill, and rows of any width
+// do not run into each other.
+TEST(BorderFillSurfaceTest, ASmallSurfaceFillsWithinItsOwnEdges) {
+  struct Case {
+    const char* name;
+    Picture before;
+    Point seed;
+    Picture after;
+  };
+  const Case cases[] = {
+      {"WallOfTheLeftColumn", {"04000", "04000", "04000"}, {0, 1}, {"44000", "44000", "44000"}},
+      {"WallOfTheRightColumn", {"00040", "00040"}, {4, 0}, {"00044", "00044"}},
+      {"WideRowsPastAWord",
+       {"0000000000040000000", "4444444444444444440", "0000000000000000000"},
+       {0, 2},
+       {"0000000000044444444", "4444444444444444444", "4444444444444444444"}},
+      {"OnePixel", {"0"}, {0, 0}, {"4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int width = static_cast<int>(c.before[0].size());
+    const int height = static_cast<int>(c.before.size());
+    Surface surface(width, height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        surface.set(x, y, static_cast<std::uint8_t>(c.before[y][x] - '0'));
+      }
+    }
+    EXPECT_TRUE(borderFill(surface, c.seed, 4));
+    Picture after;
+    for (int y = 0; y < height; ++y) {
+      after.emplace_back();
+      for (int x = 0; x < width; ++x) {
+        after.back() += static_cast<char>('0' + surface.at(x, y));
+      }
+    }
+    EXPECT_EQ(after, c.after);
+  }
 }
 
 TEST_F(BorderFillTest, SeedOffTheScreenPaintsNothing) {
   for (Point seed : {Point{-1, 0}, Point{640, 10}, Point{10, 350}, Point{0, -1}}) {
-    borderFill(screen_, seed, 4);
+    EXPECT_FALSE(borderFill(surface_, seed, 4));
   }
-  for (std::uint8_t pixel : screen_.framebuffer().pixels) {
+  for (std::uint8_t pixel : pixels()) {
     ASSERT_EQ(pixel, 0);
   }
 }
 
 TEST_F(BorderFillTest, ColourAboveFifteenPaintsFifteen) {
-  borderFill(screen_, {0, 0}, 20);
-  EXPECT_EQ(screen_.getPixel({639, 349}), 15);
+  borderFill(surface_, {0, 0}, 20);
+  EXPECT_EQ(surface_.at(639, 349), 15);
 }
 
 TEST_F(BorderFillTest, AnotherBorderColourPaintsEveryReachablePixelThatIsNotBorder) {
   fillScreen(1);
   draw({300, 100}, {"11111", "12031", "10211", "11111"});
-  borderFill(screen_, {301, 101}, 2, 1);
+  borderFill(surface_, {301, 101}, 2, 1);
   EXPECT_EQ(read({300, 100}, 5, 4), (Picture{"11111", "12221", "12211", "11111"}));
 }
 
@@ -148,11 +201,11 @@ TEST_F(BorderFillTest, AnotherBorderColourPaintsEveryReachablePixelThatIsNotBord
 TEST_F(BorderFillTest, TheMostRunsAScreenCanHoldNeverExhaustTheQueue) {
   for (int y = 1; y < screenHeight; y += 2) {
     for (int x = 1; x < screenWidth; x += 2) {
-      screen_.writePixel(x, y, 4);
+      surface_.set(x, y, 4);
     }
   }
-  borderFill(screen_, {0, 0}, 4);
-  for (std::uint8_t pixel : screen_.framebuffer().pixels) {
+  borderFill(surface_, {0, 0}, 4);
+  for (std::uint8_t pixel : pixels()) {
     ASSERT_EQ(pixel, 4);
   }
 }
@@ -210,12 +263,11 @@ void referenceFill(std::vector<std::uint8_t>& pixels, Point seed, std::uint8_t p
 class BorderFillComparisonTest : public BorderFillTest {
  protected:
   void expectLikeThePlainFlood(Point seed, int paint, int border) {
-    const auto& pixels = screen_.framebuffer().pixels;
-    std::vector<std::uint8_t> expected(pixels.begin(), pixels.end());
+    std::vector<std::uint8_t> expected = pixels();
     referenceFill(expected, seed, static_cast<std::uint8_t>(paint),
                   static_cast<std::uint8_t>(border == defaultBorder ? paint : border));
-    borderFill(screen_, seed, paint, border);
-    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), pixels.begin()));
+    borderFill(surface_, seed, paint, border);
+    ASSERT_TRUE(expected == pixels());
   }
 };
 
@@ -230,8 +282,9 @@ TEST_F(BorderFillComparisonTest, RandomPicturesFillLikeThePlainFlood) {
     for (int y = 0; y < screenHeight; ++y) {
       for (int x = 0; x < screenWidth; ++x) {
         const bool isBorder = random() % 100 < borderPercent;
-        screen_.writePixel(
-            x, y, isBorder ? (border == defaultBorder ? 4 : 5) : static_cast<int>(random() % 5));
+        surface_.set(x, y,
+                     static_cast<std::uint8_t>(isBorder ? (border == defaultBorder ? 4 : 5)
+                                                        : static_cast<int>(random() % 5)));
       }
     }
     const Point seed{static_cast<int>(random() % screenWidth),
@@ -281,7 +334,7 @@ TEST_F(BorderFillComparisonTest, WallPicturesFillLikeThePlainFlood) {
     SCOPED_TRACE(picture.name);
     for (int y = 0; y < screenHeight; ++y) {
       for (int x = 0; x < screenWidth; ++x) {
-        screen_.writePixel(x, y, picture.isWall(x, y) ? 4 : 0);
+        surface_.set(x, y, picture.isWall(x, y) ? 4 : 0);
       }
     }
     expectLikeThePlainFlood(picture.seed, 4, defaultBorder);

@@ -230,5 +230,44 @@ TEST_F(ImageBlockTest, PutCombinesByExclusiveOrAndIgnoresPaddingBits) {
   EXPECT_EQ(screen.pixelAt(10, 11), 0);
 }
 
+// On a surface of its own size, with no host: its edges, not the screen's, bound the capture
+// and the put, and a block taken from one surface shows the same pixels on another.
+TEST(ImageBlockSurfaceTest, TheSurfaceEdgesBoundCaptureAndPut) {
+  Surface source(3, 2);
+  const std::vector<std::string> rows = {"1F0", "85C"};
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      source.set(x, y, static_cast<std::uint8_t>(std::stoi(rows[y].substr(x, 1), nullptr, 16)));
+    }
+  }
+  std::vector<std::int16_t> block(8, untouched);
+  EXPECT_EQ(errorOf([&] { captureImage(source, {0, 0}, {3, 1}, block); }), 5);
+  EXPECT_EQ(errorOf([&] { captureImage(source, {0, 0}, {2, 2}, block); }), 5);
+  EXPECT_EQ(block, std::vector<std::int16_t>(8, untouched));
+  captureImage(source, {2, 1}, {0, 0}, block);
+
+  struct Case {
+    Point topLeft;
+    bool puts;
+  };
+  const Case cases[] = {{{1, 0}, true}, {{2, 0}, false}, {{1, 1}, false}, {{-1, 0}, false}};
+  for (const Case& c : cases) {
+    Surface target(4, 2);
+    target.set(3, 1, 6);
+    EXPECT_EQ(canPutImage(target, c.topLeft, block), c.puts) << c.topLeft.x << "," << c.topLeft.y;
+    if (!c.puts) {
+      EXPECT_EQ(errorOf([&] { putImageXor(target, c.topLeft, block); }), 5);
+      continue;
+    }
+    putImageXor(target, c.topLeft, block);
+    const std::vector<int> expected = {0, 1, 15, 0, 0, 8, 5, 12 ^ 6};
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(target.at(x, y), expected[y * 4 + x]) << x << "," << y;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pixboard
