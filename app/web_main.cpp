@@ -4,18 +4,17 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <optional>
 #include <string>
 
-#include "app/run_program.hpp"
-#include "editor/program.hpp"
+#include "app/undoable_editor.hpp"
+#include "app/web_last_picture.hpp"
 #include "host/common/file_closer.hpp"
 #include "host/common/recording_host.hpp"
+#include "host/common/undo_host.hpp"
 #include "host/drives/host_folder_drive.hpp"
 #include "host/drives/recording_drive.hpp"
 #include "host/web/web_host.hpp"
 #include "host/web/web_storage.hpp"
-#include "services/services.hpp"
 
 namespace pixboard {
 namespace {
@@ -23,7 +22,9 @@ namespace {
 // Where the build puts the shipped sprite files inside the program's own files.
 constexpr const char* builtinSpriteFolder = "/sprites";
 constexpr const char* storedFolder = "/PIXBOARD";
-// The session's keys, outside the stored folder: the page downloads them as a key script.
+// Each session's journal, beside the stored folder: the page downloads it as a key script.
+constexpr const char* journalFolder = "/journal";
+// Where the session is recorded when the journals' folder cannot be had.
 constexpr const char* sessionRecording = "/session.keys";
 
 // Through C's files: the library's copy_file would bring its streams, locales and scanf into
@@ -43,26 +44,55 @@ void putMissingSpriteFiles() {
   }
 }
 
+// How long the page's title and status line tell of an undo or redo, or of a journal lost.
+constexpr double undoNoticeSeconds = 2;
+constexpr double journalNoticeSeconds = 6;
+
+// The editor as the page runs it: each picture its live editing screen settles on (where the
+// undo host takes its digest) is kept beside the journal.
+class PageEditor : public UndoableEditor {
+ public:
+  PageEditor(DrivePointer drive, LastPicture& lastPicture)
+      : UndoableEditor(std::move(drive), ""), lastPicture_(lastPicture) {
+    onStart = [this](Program& program) { program_ = &program; };
+  }
+
+  std::uint64_t pictureDigest() override {
+    if (program_ != nullptr) {
+      lastPicture_.shown(program_->services.screen);
+    }
+    return UndoableEditor::pictureDigest();
+  }
+
+ private:
+  LastPicture& lastPicture_;
+  Program* program_ = nullptr;  // the program that runs now
+};
+
 // The stored folder lies in the runtime's own file system, which the host-folder drive reads.
-int runSession(Host& host, DrivePointer drive) {
-  Services services(host, std::move(drive));
-  Program program(services);
-  return runProgram(program);
+// The session runs behind the undo host, which takes Ctrl+Z and Ctrl+Y as the window's does.
+int runSession(WebHost& page, Host& host, DrivePointer drive, LastPicture& lastPicture) {
+  PageEditor editor(std::move(drive), lastPicture);
+  UndoHost undo(host, editor);
+  undo.onMessage = [&page](const std::string& text) { page.showNote(text, undoNoticeSeconds); };
+  return undo.run();
 }
 
-// Every session is recorded afresh; without room for its recording it runs unrecorded.
-int runRecordedSession(Host& host) {
-  std::optional<RecordingHost> recording;
-  try {
-    recording.emplace(host, sessionRecording);
-  } catch (const HostOutputError&) {
-    return runSession(host, std::make_shared<HostFolderDrive>());
-  }
-  // The recording carries the drive's answers beside the keys.
+// Every session is journaled afresh, its last picture beside its journal; a journal that cannot
+// be written says so once and the session goes on unrecorded.
+int runRecordedSession(WebHost& host) {
+  const std::string journal = newBrowserJournal();
+  LastPicture lastPicture(journal.empty() ? "" : journal.substr(0, journal.size() - 4) + "drw");
+  RecordingOptions options;
+  options.onFailure = [&host](const std::string& reason) {
+    host.showNote("no journal: " + reason, journalNoticeSeconds);
+  };
+  RecordingHost recording(host, journal.empty() ? sessionRecording : journal, std::move(options));
+  // The journal carries the drive's answers beside the keys.
   const auto drive = std::make_shared<RecordingDrive>(
       std::make_shared<HostFolderDrive>(),
-      [&recording](const std::string& line) { recording->writeLine(line); });
-  return runSession(*recording, drive);
+      [&recording](const std::string& line) { recording.writeLine(line); });
+  return runSession(host, recording, drive, lastPicture);
 }
 
 }  // namespace
@@ -72,7 +102,7 @@ int main() {
   using namespace pixboard;
   // The runtime starts with a umask that leaves new files unreadable; a login shell's is 022.
   ::umask(022);
-  openBrowserFolder(storedFolder);
+  openBrowserFolder(storedFolder, journalFolder);
   putMissingSpriteFiles();
   WebHost host;
   for (;;) {

@@ -17,6 +17,7 @@ set(web_dir ${CMAKE_BINARY_DIR}/web)
 add_executable(pixboard_web
   app/web_main.cpp
   app/web_pictures.cpp
+  app/web_last_picture.cpp
   host/web/web_host.cpp
   host/web/web_audio.cpp
   host/web/web_keys.cpp
@@ -24,7 +25,11 @@ add_executable(pixboard_web
   host/common/frame_changes.cpp
   host/common/key_names.cpp
   host/common/recording_host.cpp
-  host/common/background_sync.cpp)
+  host/web/web_background_sync.cpp
+  host/common/undo_history.cpp
+  host/common/undo_host.cpp
+  app/undoable_editor.cpp
+  app/session_start_drive.cpp)
 target_link_libraries(pixboard_web PRIVATE pixboard_app pixboard_convert_core pixboard_drives)
 pixboard_own_includes(pixboard_web PRIVATE host/web host/common)
 set_target_properties(pixboard_web PROPERTIES

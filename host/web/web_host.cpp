@@ -102,11 +102,15 @@ EM_JS(void, webDownloadScreenshot, (), {
     setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
   }, "image/png");
 });
+// The page shows it (Module.pixboardNote) in its title and status line.
+EM_JS(void, webShowNote, (const char* text, double milliseconds), {
+  if (Module.pixboardNote) Module.pixboardNote(UTF8ToString(text), milliseconds);
+});
 // clang-format on
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
-  const BrowserKeyPress press{event->key, event->code, event->ctrlKey != 0, event->altKey != 0,
-                              event->metaKey != 0};
+  const BrowserKeyPress press{event->key,         event->code,         event->ctrlKey != 0,
+                              event->altKey != 0, event->metaKey != 0, event->shiftKey != 0};
   return static_cast<WebHost*>(host)->keyDown(press) ? EM_TRUE : EM_FALSE;
 }
 
@@ -171,6 +175,10 @@ bool WebHost::keyDown(const BrowserKeyPress& press) {
   audio_.start(nowSeconds());
   webWakeSoon();
   return true;
+}
+
+void WebHost::showNote(const std::string& text, double seconds) {
+  webShowNote(text.c_str(), seconds * 1000.0);
 }
 
 bool WebHost::deliverKeys() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "host/common/frame_changes.hpp"
@@ -36,6 +37,8 @@ class WebHost : public Host {
   // Called from the page's keydown handler; returns whether the program (or this host) takes
   // the key, so that the browser's default action is prevented.
   bool keyDown(const BrowserKeyPress& press);
+  // Shows a short note in the page's title and status line for this long.
+  void showNote(const std::string& text, double seconds);
 
  private:
   bool deliverKeys();  // true when it delivered any

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/common/undo_keys.hpp"
 #include "host/pc_keys.hpp"
 
 namespace pixboard {
@@ -107,6 +108,10 @@ BrowserKeyResult keyForBrowserPress(const BrowserKeyPress& press) {
   }
   if (press.control != press.alt) {
     if (auto letter = pressedLetter(press)) {
+      // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) belong to the host: a step back or forward.
+      if (press.control && (*letter == 'z' || *letter == 'y')) {
+        return typed(*letter == 'y' || press.shift ? redoKey : undoKey);
+      }
       return typed(press.control ? pc_keys::controlLetterKey(*letter)
                                  : pc_keys::altLetterKey(*letter));
     }

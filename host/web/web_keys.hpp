@@ -16,6 +16,7 @@ struct BrowserKeyPress {
   bool control = false;
   bool alt = false;
   bool meta = false;
+  bool shift = false;
 };
 
 enum class BrowserKeyAction {

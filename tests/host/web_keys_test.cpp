@@ -2,6 +2,8 @@
 // host keeps for itself.
 #include "host/web/web_keys.hpp"
 
+#include "host/common/undo_keys.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -58,6 +60,29 @@ TEST(WebKeys, TheHostKeepsAltEnterAndCtrlF5) {
   EXPECT_EQ(map("Enter", "Enter", alt).action, BrowserKeyAction::fullscreen);
   EXPECT_EQ(map("Enter", "NumpadEnter", alt).action, BrowserKeyAction::fullscreen);
   EXPECT_EQ(map("F5", "F5", control).action, BrowserKeyAction::screenshot);
+}
+
+// The undo and redo keys go to the undo host as keys no PC keyboard reports; Alt, AltGr and
+// plain letters stay the program's.
+TEST(WebKeys, CtrlZAndCtrlYAreTheUndoHostsKeys) {
+  const struct {
+    BrowserKeyPress press;
+    KeyEvent expected;
+  } cases[] = {
+      {{"z", "KeyZ", true, false, false, false}, undoKey},
+      {{"Z", "KeyZ", true, false, false, true}, redoKey},
+      {{"y", "KeyY", true, false, false, false}, redoKey},
+      {{"Y", "KeyY", true, false, false, true}, redoKey},
+      // AZERTY's Z is on W: the layout's letter counts.
+      {{"z", "KeyW", true, false, false, false}, undoKey},
+      {{"z", "KeyZ", false, true, false, false}, {0, 44}},
+      {{"z", "KeyZ", false, false, false, false}, {'z', 44}},
+  };
+  for (const auto& c : cases) {
+    const BrowserKeyResult result = keyForBrowserPress(c.press);
+    EXPECT_EQ(result.action, BrowserKeyAction::type) << c.press.key;
+    EXPECT_EQ(result.key, c.expected) << c.press.key << " shift " << c.press.shift;
+  }
 }
 
 TEST(WebKeys, OtherPressesKeepTheBrowsersDefault) {

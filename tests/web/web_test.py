@@ -39,6 +39,16 @@ LOAD = ["l", "y", "a", "+", "b", "<Enter>", " ", "l", "y", "s", "h", "o", "t", "
 # A session without the network: a cell painted and a drawing saved.
 OFFLINE = ["<Up>", "x", " ", "s", "y", "o", "f", "f", "<Enter>", " "]
 OFFLINE_SAVED = "OFF.DRW"
+# Three cells painted; Ctrl+Z at Clear's question does nothing; three steps back and two forward,
+# the second by Ctrl+Shift+Z ("<redo>+" on the page, <redo> natively).
+UNDO = [" ", "<Right>", " ", "<Right>", " ", "c", "<undo>", "n", "<undo>", "<undo>", "<undo>",
+        "<redo>", "<redo>+"]
+UNDO_NOTE = "undo 2 of 3"
+# A picture painted and never saved; natively it is then saved as REC.DRW to compare.
+UNSAVED = ["<Down>", "z", " ", "<Right>", " ", "<Right>", "p"]
+UNSAVED_SAVE = ["s", "y", "r", "e", "c", "<Enter>", " "]
+JOURNALS = "/journal"
+KEPT_SESSIONS = 20
 END = ["q", "y"]
 SAVED = "SHOT.DRW"
 PNG = "SHOT.PNG"
@@ -46,7 +56,14 @@ PNG_SCALE = 10  # the page's PNG downloads
 
 
 def script_text(keys):
-    return "".join("<Space>" if key == " " else "<lt>" if key == "<" else key for key in keys)
+    return "".join("<Space>" if key == " " else "<lt>" if key == "<" else
+                   "<redo>" if key == "<redo>+" else key for key in keys)
+
+
+CONTROL, SHIFT = 2, 8  # the modifier bits of DevTools' key events
+# The page's undo and redo presses.
+HOST_KEYS = {"<undo>": ("z", "KeyZ", 90, CONTROL), "<redo>": ("y", "KeyY", 89, CONTROL),
+             "<redo>+": ("Z", "KeyZ", 90, CONTROL | SHIFT)}
 
 
 class Native:
@@ -96,7 +113,11 @@ class Page:
 
     def type(self, keys):
         for key in keys:
-            browser.press_script_key(self.browser, key)
+            if key in HOST_KEYS:
+                name, code, virtual_key, modifiers = HOST_KEYS[key]
+                self.browser.press(name, code, "", virtual_key, modifiers)
+            else:
+                browser.press_script_key(self.browser, key)
             time.sleep(GAP_MS / 1000)
 
     def check_screen(self, expected, what):
@@ -480,6 +501,67 @@ def run_checks(web_folder, executable, assets, work):
         page.type(LOAD)
         page.check_screen(expected, "after loading the drawing back")
 
+    def undo_and_redo():
+        # A fresh session: the page's Ctrl+Z and Ctrl+Y give the screen of the native undo
+        # host's <undo> and <redo>, and the page says where it stands.
+        expected = native.screens(UNDO, "undo")
+        chromium.reload(ignore_cache=False)
+        page.wait_ready()
+        page.type(UNDO)
+        note = chromium.evaluate("[document.getElementById('note').textContent, document.title]")
+        if note != [UNDO_NOTE, "PIXBOARD - " + UNDO_NOTE]:
+            raise Failure("after the redo the page says %s" % note)
+        page.check_screen(expected, "after the undo and redo keys")
+        chromium.wait_for("the note gone after two seconds", "document.title === 'PIXBOARD'")
+
+    def wait_stored(what):
+        chromium.wait_for(what, "Module.pixboardFiles.timer === 0 && !Module.pixboardFiles.syncing")
+
+    def recover_unsaved():
+        # A session's picture left unsaved when the page goes: after the reload the page says so,
+        # and its list adds the picture as RECOVER.DRW, then RECOVER2.DRW, never over a drawing.
+        native.screens(UNSAVED + UNSAVED_SAVE, "unsaved")
+        with open(os.path.join(native.folder, "REC.DRW"), "rb") as file:
+            saved = file.read()
+        chromium.reload(ignore_cache=False)
+        page.wait_ready()
+        page.type(UNSAVED)
+        wait_stored("the journal stored")
+        chromium.reload(ignore_cache=False)
+        page.wait_ready()
+        said = chromium.evaluate("document.getElementById('message').textContent")
+        if "ended with a picture it did not save" not in said:
+            raise Failure("after the reload the page says %r" % said)
+        newest = '#sessions li:first-child button[data-recover]'
+        for name in ("RECOVER.DRW", "RECOVER2.DRW"):
+            click(chromium, newest)()
+            chromium.wait_for(name + " in the list", "!!document.querySelector("
+                              "'#drawings a[download=\"%s\"]')" % name)
+            recovered = download_from_page('#drawings a[download="%s"]' % name, name)
+            if recovered != saved:
+                raise Failure("%s (%d bytes) differs from the native save (%d bytes)"
+                              % (name, len(recovered), len(saved)))
+        label = chromium.evaluate("document.querySelector('#sessions li:first-child span')"
+                                  ".textContent")
+        if not label.endswith("last picture saved"):
+            raise Failure("once recovered the session is listed as %r" % label)
+
+    def journals_pruned():
+        # Old journals beyond the bound are removed, oldest first, when a session begins.
+        chromium.evaluate("for (let i = 10; i < 40; i++) Module.FS.writeFile("
+                          "'%s/20000101-0000' + i + '.000.keys', '<clock 00:00:00.00>\\n');"
+                          "Module.pixboardFiles.store()" % JOURNALS)
+        wait_stored("the old journals stored")
+        listing = ("Module.FS.readdir('%s').filter((name) => name.endsWith('.keys')).sort()"
+                   % JOURNALS)
+        before = chromium.evaluate(listing)
+        chromium.reload(ignore_cache=False)
+        page.wait_ready()
+        after = chromium.evaluate(listing)
+        current = chromium.evaluate("Module.pixboardJournals.current.split('/').pop()")
+        if after != before[-(KEPT_SESSIONS - 1):] + [current]:
+            raise Failure("of %s the journals kept are %s" % (before, after))
+
     def end_and_start_again():
         page.type(END)
         chromium.wait_for("the end of the program",
@@ -639,6 +721,11 @@ def run_checks(web_folder, executable, assets, work):
                         check("a damaged or foreign link adds nothing and says so",
                               damaged_links)
                 check("after a reload the drawing loads back", reload_and_load)
+                check("Ctrl+Z and Ctrl+Y undo and redo as the native undo host does",
+                      undo_and_redo)
+                check("an unsaved picture is recovered after a reload as the native save",
+                      recover_unsaved)
+                check("the journals are pruned, oldest first", journals_pruned)
                 check("a session tapped on a phone's key pad equals the keyboard's",
                       touch_session)
                 check("the page can be installed: its manifest, icons and favicon",
