@@ -21,6 +21,7 @@
 #include "app/undoable_editor.hpp"
 #include "editor/program.hpp"
 #include "host/common/journal_folder.hpp"
+#include "host/common/output_file.hpp"
 #include "host/common/recording_host.hpp"
 #include "host/common/undo_host.hpp"
 #include "host/drives/host_folder_drive.hpp"
@@ -136,6 +137,7 @@ int runRecorded(Host& host, const HostOptions& options, const DrivePointer& driv
   if (!journalPath.empty()) {
     RecordingOptions journalOptions;
     journalOptions.syncEverySecond = true;
+    journalOptions.name = "the journal";
     journalOptions.onFailure = [&showMessage](const std::string& reason) {
       std::cerr << "pixboard: no journal: " << reason << '\n';
       showMessage("no journal: " + reason);
@@ -154,9 +156,19 @@ int runRecorded(Host& host, const HostOptions& options, const DrivePointer& driv
       }
     });
   }
+  // A recording that cannot be made is a bad option; one that can no longer be written (a full
+  // disk) stops with a message, and the session goes on.
   std::optional<RecordingHost> recording;
   if (!options.recordPath.empty()) {
-    recording.emplace(*below, options.recordPath);
+    checkOutput(*machineDrive(), "--record", options.recordPath);
+    RecordingOptions recordOptions;
+    recordOptions.onFailure = [&showMessage](const std::string& reason) {
+      std::cerr << "pixboard: " << reason << "; the recording stops, the session goes on\n";
+      if (showMessage) {
+        showMessage("recording stopped: " + reason);
+      }
+    };
+    recording.emplace(*below, options.recordPath, std::move(recordOptions));
     recorded = std::make_shared<RecordingDrive>(
         recorded, [&recording](const std::string& line) { recording->writeLine(line); });
   } else if (!options.headless && !journal) {

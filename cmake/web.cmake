@@ -24,6 +24,7 @@ add_executable(pixboard_web
   host/web/web_storage.cpp
   host/common/frame_changes.cpp
   host/common/key_names.cpp
+  host/common/output_file.cpp
   host/common/recording_host.cpp
   host/web/web_background_sync.cpp
   host/common/undo_history.cpp

@@ -10,6 +10,7 @@
 
 #include "convert/animation_frames.hpp"
 #include "convert/conversion_error.hpp"
+#include "host/common/output_file.hpp"
 #include "timelapse/gif_animation.hpp"
 
 namespace pixboard {
@@ -45,7 +46,7 @@ std::vector<std::uint8_t> gifBytes(const std::vector<Picture>& pictures, int del
   const std::string path = (scratch.path() / "animation.gif").string();
   const int scale = options.scale.value_or(1);
   {
-    GifAnimation gif(path, pictures.front().width, pictures.front().height, scale,
+    GifAnimation gif(*machineDrive(), path, pictures.front().width, pictures.front().height, scale,
                      options.transparent);
     for (const AnimationFrame& frame :
          animationFrames(pictures, delayMs / 10, options.transparent)) {

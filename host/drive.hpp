@@ -44,6 +44,18 @@ class DriveFile {
   // An output file only: makes the text the file of its name in one step, safe on the disk.
   // On a failure the old file stays as it was. Either way the text is gone afterwards.
   virtual DriveFailure commit() = 0;
+  // An output file only: writes over text already written, from `offset` (a header filled in
+  // at the end). Drives that cannot answer other.
+  virtual DriveFailure writeAt(std::uint64_t /*offset*/, std::string_view /*bytes*/) {
+    return DriveFailure::other;
+  }
+  // An output file only: puts the text in place as commit() does and keeps the file open, so
+  // that what is written next goes straight to the file of its name (a recording that must
+  // survive a crash). Drives that cannot answer other.
+  virtual DriveFailure publish() { return DriveFailure::other; }
+  // An output file only: makes what was written since it was published safe on the disk. Drives
+  // with nothing to make safe answer none.
+  virtual DriveFailure sync() { return DriveFailure::none; }
 };
 
 // What a listing finds: a file or a folder the program may see.

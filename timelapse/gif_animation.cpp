@@ -7,10 +7,34 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
+#include "host/common/output_file.hpp"
+
 namespace pixboard {
+
+// The file giflib writes to, and the first failure of it, thrown once giflib has returned.
+struct GifOutput {
+  OutputFile file;
+  std::optional<HostOutputError> failure;
+};
+
 namespace {
+
+int writeToOutput(GifFileType* gif, const GifByteType* bytes, int length) {
+  auto* output = static_cast<GifOutput*>(gif->UserData);
+  if (output->failure) {
+    return 0;
+  }
+  try {
+    output->file.write({reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)});
+  } catch (const HostOutputError& error) {
+    output->failure = error;
+    return 0;
+  }
+  return length;
+}
 
 constexpr int paletteBits = 4;
 
@@ -41,13 +65,16 @@ int codeBitsFor(std::span<const std::uint8_t> picture, int width, PixelRect rect
 
 }  // namespace
 
-GifAnimation::GifAnimation(const std::string& path, int width, int height, int scale,
+GifAnimation::GifAnimation(Drive& drive, const std::string& path, int width, int height, int scale,
                            bool colourZeroTransparent)
-    : path_(path), width_(width), scale_(scale), colourZeroTransparent_(colourZeroTransparent) {
+    : output_(new GifOutput{OutputFile(drive, "--timelapse", path), std::nullopt}),
+      width_(width),
+      scale_(scale),
+      colourZeroTransparent_(colourZeroTransparent) {
   int error = 0;
-  gif_ = EGifOpenFileName(path.c_str(), false, &error);
+  gif_ = EGifOpen(output_.get(), writeToOutput, &error);
   if (gif_ == nullptr) {
-    throw HostOutputError("cannot create the timelapse " + path);
+    throw HostOutputError("cannot create --timelapse " + path + ": not enough memory");
   }
   std::array<GifColorType, 16> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i) {
@@ -107,14 +134,21 @@ void GifAnimation::close() {
   GifFileType* gif = gif_;
   gif_ = nullptr;
   if (EGifCloseFile(gif, nullptr) != GIF_OK) {
-    throw HostOutputError("cannot write the timelapse " + path_);
+    failed();
   }
+  output_->file.commit();
 }
 
+// The text is thrown away with the output; the old file stays.
 void GifAnimation::failed() {
-  EGifCloseFile(gif_, nullptr);
-  gif_ = nullptr;
-  throw HostOutputError("cannot write the timelapse " + path_);
+  if (gif_ != nullptr) {
+    EGifCloseFile(gif_, nullptr);
+    gif_ = nullptr;
+  }
+  if (output_->failure) {
+    throw *output_->failure;
+  }
+  throw HostOutputError("cannot write --timelapse " + output_->file.path());
 }
 
 }  // namespace pixboard

@@ -1,16 +1,21 @@
-// An animated GIF in the 16 colours, written frame by frame as it is made.
+// An animated GIF in the 16 colours, written frame by frame as it is made, beside the file it
+// replaces, and put in place whole when it ends.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "host/common/frame_scaler.hpp"
+#include "host/drive.hpp"
 #include "host/host.hpp"
 
 struct GifFileType;
 
 namespace pixboard {
+
+struct GifOutput;
 
 // Each frame paints one rectangle over the frames before it and is shown for its delay; the
 // animation loops. Sizes are in the GIF's pixels: a picture pixel is a square of `scale`.
@@ -19,7 +24,7 @@ class GifAnimation {
   // With `colourZeroTransparent`, colour 0 paints nothing: what lies under it shows, the
   // transparent canvas where nothing was painted yet. Throws HostOutputError when the file
   // cannot be created.
-  GifAnimation(const std::string& path, int width, int height, int scale,
+  GifAnimation(Drive& drive, const std::string& path, int width, int height, int scale,
                bool colourZeroTransparent = false);
   ~GifAnimation();
   GifAnimation(const GifAnimation&) = delete;
@@ -30,13 +35,14 @@ class GifAnimation {
   // before the next frame. Throws HostOutputError when the file cannot be written.
   void addFrame(std::span<const std::uint8_t> picture, PixelRect rect, int delayCentiseconds,
                 bool clearAfter = false);
-  // Ends the file. Throws HostOutputError when it cannot be written.
+  // Ends the file and puts it in place. Throws HostOutputError when it cannot be written; the
+  // old file then stays.
   void close();
 
  private:
   [[noreturn]] void failed();
 
-  std::string path_;
+  std::unique_ptr<GifOutput> output_;
   int width_;
   int scale_;
   bool colourZeroTransparent_;

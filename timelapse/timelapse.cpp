@@ -6,12 +6,14 @@
 #include <cmath>
 
 #include "host/common/frame_changes.hpp"
+#include "host/common/output_file.hpp"
 
 namespace pixboard {
 
-Timelapse::Timelapse(TimelapseOptions options)
+Timelapse::Timelapse(TimelapseOptions options, DrivePointer drive)
     : options_(std::move(options)),
-      gif_(options_.path, geometry::columns, geometry::rows, options_.scale) {}
+      drive_(drive ? std::move(drive) : machineDrive()),
+      gif_(*drive_, options_.path, geometry::columns, geometry::rows, options_.scale) {}
 
 void Timelapse::watch(Program& program) {
   program.onEditPass = [this](const Program& shown) { capture(shown.services.screen); };

@@ -27,7 +27,9 @@ class Timelapse {
   static constexpr int holdLastCentiseconds = 200;
 
   // Throws HostOutputError when the file cannot be created.
-  explicit Timelapse(TimelapseOptions options);
+  // The GIF is written on `drive`, the machine's when none. Throws HostOutputError when the
+  // drive refuses it.
+  explicit Timelapse(TimelapseOptions options, DrivePointer drive = nullptr);
 
   // Captures the picture at the top of every pass of the program's editing loop, where the
   // editing screen shows it; help, dialogs and the trap never do. Call before the run.
@@ -50,6 +52,7 @@ class Timelapse {
   int nextDelayCentiseconds() const;
 
   TimelapseOptions options_;
+  DrivePointer drive_;
   GifAnimation gif_;
   std::optional<std::uint64_t> seenGeneration_;
   Picture shown_{};    // the picture of the last frame

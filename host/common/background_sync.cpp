@@ -1,15 +1,12 @@
-// The sync thread: waits for a request, syncs the file's data, notes a failure.
+// The sync thread: waits for a request, syncs the file, notes a failure.
 #include "host/common/background_sync.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <utility>
 
 namespace pixboard {
 
-BackgroundSync::BackgroundSync(int descriptor)
-    : descriptor_(descriptor), thread_([this] { run(); }) {}
+BackgroundSync::BackgroundSync(std::function<DriveFailure()> sync)
+    : sync_(std::move(sync)), thread_([this] { run(); }) {}
 
 BackgroundSync::~BackgroundSync() {
   {
@@ -28,7 +25,7 @@ void BackgroundSync::request() {
   wanted_.notify_one();
 }
 
-std::optional<int> BackgroundSync::takeFailure() {
+std::optional<DriveFailure> BackgroundSync::takeFailure() {
   std::lock_guard lock(mutex_);
   return std::exchange(failure_, std::nullopt);
 }
@@ -42,11 +39,10 @@ void BackgroundSync::run() {
     }
     requested_ = false;
     lock.unlock();
-    const int result = ::fdatasync(descriptor_);
-    const int error = errno;
+    const DriveFailure failure = sync_();
     lock.lock();
-    if (result != 0) {
-      failure_ = error;
+    if (failure != DriveFailure::none) {
+      failure_ = failure;
     }
   }
 }

@@ -3,16 +3,20 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include "host/drive.hpp"
 
 namespace pixboard {
 
 class BackgroundSync {
  public:
-  // `descriptor` must stay open for as long as this object lives.
-  explicit BackgroundSync(int descriptor);
+  // `sync` syncs the file (an output file's sync); what it needs must live as long as this
+  // object.
+  explicit BackgroundSync(std::function<DriveFailure()> sync);
   ~BackgroundSync();
   BackgroundSync(const BackgroundSync&) = delete;
   BackgroundSync& operator=(const BackgroundSync&) = delete;
@@ -20,18 +24,18 @@ class BackgroundSync {
   // Asks for a sync of what was written so far; returns at once. A sync asked for while one
   // runs follows it.
   void request();
-  // The errno of a sync that failed since the last call, if any.
-  std::optional<int> takeFailure();
+  // The failure of a sync since the last call, if any.
+  std::optional<DriveFailure> takeFailure();
 
  private:
   void run();
 
-  int descriptor_;
+  std::function<DriveFailure()> sync_;
   std::mutex mutex_;
   std::condition_variable wanted_;
   bool requested_ = false;
   bool stopping_ = false;
-  std::optional<int> failure_;
+  std::optional<DriveFailure> failure_;
   std::thread thread_;  // last: it starts once the rest is ready
 };
 

@@ -1,6 +1,6 @@
-// Writes the framebuffer as an 8-bit RGB PNG through libpng, colour numbers turned into the
-// palette's exact values; reads PNGs back through libpng's simplified interface; encodes indexed
-// PNGs into memory, so that callers can put the file in place whole.
+// Encodes the framebuffer as an 8-bit RGB PNG through libpng, colour numbers turned into the
+// palette's exact values, and writes it through an output file; reads PNGs back through
+// libpng's simplified interface; encodes indexed PNGs into memory.
 #include "host/common/png_writer.hpp"
 
 #include <png.h>
@@ -14,14 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "host/common/file_closer.hpp"
+#include "host/common/output_file.hpp"
 
 namespace pixboard {
 namespace {
-
-[[noreturn]] void failed(const std::string& path) {
-  throw HostOutputError("cannot write the screenshot " + path);
-}
 
 std::vector<png_byte> rgbRows(const Framebuffer& framebuffer) {
   std::vector<png_byte> rgb(static_cast<std::size_t>(screenWidth) * screenHeight * 3);
@@ -142,17 +138,14 @@ std::vector<std::uint8_t> indexedPng(int width, int height, std::span<const std:
   return smallest;
 }
 
-void writeScreenshotPng(const Framebuffer& framebuffer, const std::string& path) {
-  FilePointer file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    failed(path);
-  }
+std::vector<std::uint8_t> screenshotPng(const Framebuffer& framebuffer) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    failed(path);
+    throw std::runtime_error("cannot encode the screen");
   }
+  std::vector<std::uint8_t> bytes;
   std::vector<png_byte> rgb = rgbRows(framebuffer);
   std::vector<png_bytep> rows(screenHeight);
   for (int y = 0; y < screenHeight; ++y) {
@@ -161,18 +154,24 @@ void writeScreenshotPng(const Framebuffer& framebuffer, const std::string& path)
   // libpng reports its errors by jumping back here; nothing with a destructor lives between.
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    failed(path);
+    throw std::runtime_error("cannot encode the screen");
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &bytes, appendBytes, noFlush);
   png_set_IHDR(png, info, screenWidth, screenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   markScreenShaped(png, info);
   png_set_rows(png, info, rows.data());
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) {
-    failed(path);
-  }
+  return bytes;
+}
+
+void writeScreenshotPng(const Framebuffer& framebuffer, Drive& drive, const std::string& what,
+                        const std::string& path) {
+  const std::vector<std::uint8_t> png = screenshotPng(framebuffer);
+  OutputFile file(drive, what, path);
+  file.write({reinterpret_cast<const char*>(png.data()), png.size()});
+  file.commit();
 }
 
 }  // namespace pixboard

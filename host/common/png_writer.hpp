@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "host/drive.hpp"
 #include "host/host.hpp"
 
 namespace pixboard {
 
-// Its pixels are screen-shaped (see PngPixels). Throws HostOutputError when the file cannot be
-// written.
-void writeScreenshotPng(const Framebuffer& framebuffer, const std::string& path);
+// The screen as the bytes of a 640x350 RGB PNG, its pixels screen-shaped (see PngPixels).
+// Throws std::runtime_error when libpng fails.
+std::vector<std::uint8_t> screenshotPng(const Framebuffer& framebuffer);
+// Writes it whole as an output file on the drive (see OutputFile); throws HostOutputError naming
+// `what` and `path` when it cannot be written.
+void writeScreenshotPng(const Framebuffer& framebuffer, Drive& drive, const std::string& what,
+                        const std::string& path);
 
 // Which of the 16 colours an indexed PNG's palette holds.
 enum class PngPalette {

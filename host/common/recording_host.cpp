@@ -2,12 +2,8 @@
 // clock as the headless host would, and writes the keys of each wait as they arrive.
 #include "host/common/recording_host.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "host/common/key_names.hpp"
@@ -20,15 +16,17 @@ RecordingHost::RecordingHost(Host& host, const std::string& path, RecordingOptio
     : host_(host),
       path_(path),
       options_(std::move(options)),
-      file_(std::fopen(path.c_str(), "wb")),
       startSeconds_(host.nowSeconds()),
       startHundredths_(host.timeOfDayHundredths()),
       syncedSeconds_(startSeconds_) {
-  if (!file_) {
-    fail("cannot create the recording " + path + ": " + std::strerror(errno));
-    return;
+  const DrivePointer drive = options_.drive ? options_.drive : machineDrive();
+  try {
+    file_.emplace(*drive, options_.name, path);
+    file_->write("<clock " + timeOfDayText(startHundredths_) + ">\n");
+    file_->publish();
+  } catch (const HostOutputError& error) {
+    fail(error.what());
   }
-  write("<clock " + timeOfDayText(startHundredths_) + ">\n");
 }
 
 RecordingHost::RecordingHost(Host& host)
@@ -136,9 +134,10 @@ void RecordingHost::write(const std::string& text) {
   if (!file_) {
     return;
   }
-  if (std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size() ||
-      std::fflush(file_.get()) != 0) {
-    fail("cannot write the recording " + path_ + ": " + std::strerror(errno));
+  try {
+    file_->write(text);
+  } catch (const HostOutputError& error) {
+    fail(error.what());
     return;
   }
   checkSyncs();
@@ -159,15 +158,16 @@ void RecordingHost::sync() {
     return;
   }
   if (!syncer_) {
-    syncer_ = std::make_unique<BackgroundSync>(::fileno(file_.get()));
+    syncer_ = std::make_unique<BackgroundSync>([this] { return file_->trySync(); });
   }
   syncer_->request();
 }
 
 void RecordingHost::checkSyncs() {
   if (syncer_) {
-    if (const std::optional<int> error = syncer_->takeFailure()) {
-      fail("cannot sync the recording " + path_ + ": " + std::strerror(*error));
+    if (const std::optional<DriveFailure> failure = syncer_->takeFailure()) {
+      fail("cannot sync " + options_.name + " " + path_ + ": " +
+           std::string(driveFailureText(*failure)));
     }
   }
 }

@@ -4,13 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "host/common/background_sync.hpp"
-#include "host/common/file_closer.hpp"
+#include "host/common/output_file.hpp"
+#include "host/drive.hpp"
 #include "host/host.hpp"
 
 namespace pixboard {
@@ -22,18 +22,24 @@ struct RecordingOptions {
   // Set: a failure stops the recording and calls this once with the reason, instead of
   // throwing HostOutputError.
   std::function<void(const std::string& reason)> onFailure;
+  // The drive the file is written on (see OutputFile): the machine's when none.
+  DrivePointer drive;
+  // How messages name the file.
+  std::string name = "--record";
 };
 
 // Stands between the program and the host it runs on. The program's clock moves only while it
 // waits, as on the headless host: to the deadline when the wait runs out, or to the moment a key
 // arrived (in whole milliseconds). Each wait that received keys is written at once as one line,
-// "<at MS N>keys", after a first line "<clock HH:MM:SS.cc>"; the file is flushed after every line,
-// so a session that is killed leaves every key it received. Keys the host keeps for itself never
+// "<at MS N>keys", after a first line "<clock HH:MM:SS.cc>". The first line replaces an old file
+// whole (an output file published), and every line after it goes to the file at once, so a
+// session that is killed leaves every key it received. Keys the host keeps for itself never
 // reach this host, so they are not recorded. When the host ends the session (its window closed),
 // a last line "<stop MS N>" ends the replay at the same wait.
 class RecordingHost : public Host, private KeySink {
  public:
-  // Throws HostOutputError when the file cannot be created.
+  // Throws HostOutputError when the file cannot be created, unless the options say whom to
+  // tell.
   RecordingHost(Host& host, const std::string& path, RecordingOptions options = {});
   // Keeps the program's clock as a recording does and writes nothing: what a replay of the
   // session's keys needs in order to be exact.
@@ -78,7 +84,7 @@ class RecordingHost : public Host, private KeySink {
   Host& host_;
   std::string path_;
   RecordingOptions options_;
-  FilePointer file_;
+  std::optional<OutputFile> file_;
   KeySink* keys_ = nullptr;
   double startSeconds_;           // the host's clock at the start: the program's 0
   std::int32_t startHundredths_;  // the time of day at the start

@@ -1,17 +1,11 @@
-// Screenshot files: encoded in memory, written whole under a hidden name, then linked under the
-// first free name, so that no file is ever replaced and a failure leaves nothing.
+// Screenshot files: encoded in memory, then written whole through an output file under the first
+// name of their second that the folder does not hold.
 #include "host/common/screenshot_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <span>
 #include <stdexcept>
 
+#include "host/common/output_file.hpp"
 #include "host/common/png_writer.hpp"
 
 namespace pixboard {
@@ -19,41 +13,6 @@ namespace {
 
 // More shots than this in one second means something else is taking the names.
 constexpr int mostTakesInASecond = 1000;
-
-[[noreturn]] void failed(int failure) {
-  throw std::runtime_error(std::strerror(failure));
-}
-
-// The bytes in a new hidden file of the folder, synced; returns its path.
-std::string hiddenCopy(const std::string& folder, std::span<const std::uint8_t> bytes) {
-  std::string path = folder + "/.pixboard-shot-XXXXXX";
-  const int descriptor = ::mkostemp(path.data(), O_CLOEXEC);
-  if (descriptor < 0) {
-    failed(errno);
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  int failure = ::fchmod(descriptor, 0666 & ~mask) == 0 ? 0 : errno;
-  for (std::size_t written = 0; failure == 0 && written < bytes.size();) {
-    const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (count < 0 && errno != EINTR) {
-      failure = errno;
-    } else if (count > 0) {
-      written += static_cast<std::size_t>(count);
-    }
-  }
-  if (failure == 0 && ::fsync(descriptor) != 0) {
-    failure = errno;
-  }
-  if (::close(descriptor) != 0 && failure == 0) {
-    failure = errno;
-  }
-  if (failure != 0) {
-    ::unlink(path.c_str());
-    failed(failure);
-  }
-  return path;
-}
 
 }  // namespace
 
@@ -66,26 +25,27 @@ std::string screenshotFileName(const std::tm& localTime, int take) {
   return "PIXBOARD-" + std::string(stamp) + suffix + ".png";
 }
 
-std::string writeScreenshotFile(const Framebuffer& framebuffer, const std::string& folder,
-                                const std::tm& localTime) {
+std::string writeScreenshotFile(const Framebuffer& framebuffer, Drive& drive,
+                                const std::string& folder, const std::tm& localTime) {
+  if (!drive.isFolder(folder)) {
+    throw std::runtime_error(folder + " is no folder");
+  }
   const std::vector<std::uint8_t> png =
       indexedPng(screenWidth, screenHeight, framebuffer.pixels, false, PngPalette::allSixteen,
                  PngPixels::screenShaped);
-  const std::string hidden = hiddenCopy(folder, png);
   for (int take = 1; take <= mostTakesInASecond; ++take) {
     const std::string name = screenshotFileName(localTime, take);
-    // link() refuses an existing name, so a file taken in the meantime is never replaced.
-    if (::link(hidden.c_str(), (folder + "/" + name).c_str()) == 0) {
-      ::unlink(hidden.c_str());
-      return name;
+    const std::string path = folder + "/" + name;
+    // A name taken is skipped, so that an earlier shot is never replaced (short of another
+    // program taking the same name in the moment between the look and the commit).
+    if (drive.holds(path)) {
+      continue;
     }
-    if (errno != EEXIST) {
-      const int failure = errno;
-      ::unlink(hidden.c_str());
-      failed(failure);
-    }
+    OutputFile file(drive, "the screenshot", path);
+    file.write({reinterpret_cast<const char*>(png.data()), png.size()});
+    file.commit();
+    return name;
   }
-  ::unlink(hidden.c_str());
   throw std::runtime_error("too many screenshots in one second");
 }
 

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "host/drive.hpp"
 #include "host/host.hpp"
 
 namespace pixboard {
@@ -13,9 +14,10 @@ namespace pixboard {
 // "-take" before the extension.
 std::string screenshotFileName(const std::tm& localTime, int take);
 
-// Writes the screen into the folder under the first free name of that second and returns the
-// name. Throws std::runtime_error saying why when it cannot be written; nothing is left then.
-std::string writeScreenshotFile(const Framebuffer& framebuffer, const std::string& folder,
-                                const std::tm& localTime);
+// Writes the screen as an output file on the drive into the folder under the first free name of
+// that second and returns the name. Throws std::runtime_error saying why when it cannot be
+// written; nothing is left then.
+std::string writeScreenshotFile(const Framebuffer& framebuffer, Drive& drive,
+                                const std::string& folder, const std::tm& localTime);
 
 }  // namespace pixboard

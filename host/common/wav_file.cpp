@@ -43,12 +43,8 @@ std::string header(std::uint32_t dataBytes) {
 
 }  // namespace
 
-WavFile::WavFile(const std::string& path) : path_(path), file_(path, std::ios::binary) {
-  const std::string bytes = header(0);
-  file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file_) {
-    throw HostOutputError("cannot write " + path_);
-  }
+WavFile::WavFile(Drive& drive, const std::string& path) : file_(drive, "--wav", path) {
+  file_.write(header(0));
 }
 
 void WavFile::append(std::span<const std::int16_t> samples) {
@@ -63,20 +59,15 @@ void WavFile::append(std::span<const std::int16_t> samples) {
     bytes_[2 * i] = static_cast<char>(value & 0xFF);
     bytes_[2 * i + 1] = static_cast<char>(value >> 8);
   }
-  file_.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+  file_.write({bytes_.data(), bytes_.size()});
   dataBytes_ += static_cast<std::uint32_t>(bytes_.size());
 }
 
 void WavFile::close() {
-  const std::string bytes = header(dataBytes_);
-  file_.seekp(0);
-  file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file_.close();
-  if (!file_) {
-    throw HostOutputError("cannot write " + path_);
-  }
+  file_.writeAt(0, header(dataBytes_));
+  file_.commit();
   if (tooLong_) {
-    throw HostOutputError(path_ +
+    throw HostOutputError(file_.path() +
                           ": the recording is longer than a WAV file holds; it keeps "
                           "its beginning");
   }

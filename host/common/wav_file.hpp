@@ -1,11 +1,14 @@
-// WAV files of the speaker: 16-bit mono samples at 48 kHz, written as they come.
+// WAV files of the speaker: 16-bit mono samples at 48 kHz, written as they come beside the file
+// they replace, put in place whole at the end.
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "host/common/output_file.hpp"
+#include "host/drive.hpp"
 
 namespace pixboard {
 
@@ -18,15 +21,16 @@ inline constexpr std::uint64_t mostWavSamples = (0xFFFFFFFFull - 36) / 2;
 class WavFile {
  public:
   // Throws HostOutputError when the file cannot be created.
-  explicit WavFile(const std::string& path);
+  WavFile(Drive& drive, const std::string& path);
 
+  // Throws HostOutputError when the samples cannot be written; the old file stays.
   void append(std::span<const std::int16_t> samples);
-  // Throws HostOutputError when anything could not be written.
+  // Fills in the header and puts the file in place. Throws HostOutputError when anything could
+  // not be written.
   void close();
 
  private:
-  std::string path_;
-  std::ofstream file_;
+  OutputFile file_;
   std::uint32_t dataBytes_ = 0;
   bool tooLong_ = false;
   std::vector<char> bytes_;  // one block of samples, little-endian

@@ -268,6 +268,13 @@ int PendingFile::replace(const std::string& path, bool& refused, Leftovers lefto
 }
 
 int PendingFile::commit() {
+  // A published file already has its name: what was written since needs only its sync.
+  const int failure = target_.empty() ? (::fsync(descriptor_) == 0 ? 0 : errno) : publish();
+  discard();
+  return failure;
+}
+
+int PendingFile::publish() {
   int failure = ::fsync(descriptor_) == 0 ? 0 : errno;
   if (failure == 0 && hiddenPath_.empty()) {
     failure = linkUnnamed();
@@ -282,7 +289,10 @@ int PendingFile::commit() {
   if (failure == 0) {
     failure = syncFolder(folderOf(target_));
   }
-  discard();
+  if (failure != 0) {
+    discard();
+  }
+  target_.clear();
   return failure;
 }
 

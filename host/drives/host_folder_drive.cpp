@@ -86,6 +86,21 @@ class OutputFile : public DriveFile {
     return lengthOf(pending_.descriptor(), bytes);
   }
   DriveFailure commit() override { return driveFailureOf(pending_.commit()); }
+  DriveFailure writeAt(std::uint64_t offset, std::string_view bytes) override {
+    for (std::size_t written = 0; written < bytes.size();) {
+      const ssize_t result = ::pwrite(pending_.descriptor(), bytes.data() + written,
+                                      bytes.size() - written, static_cast<off_t>(offset + written));
+      if (result < 0 && errno != EINTR) {
+        return driveFailureOf(errno);
+      }
+      written += result > 0 ? static_cast<std::size_t>(result) : 0;
+    }
+    return DriveFailure::none;
+  }
+  DriveFailure publish() override { return driveFailureOf(pending_.publish()); }
+  DriveFailure sync() override {
+    return ::fdatasync(pending_.descriptor()) == 0 ? DriveFailure::none : driveFailureOf(errno);
+  }
 
  private:
   PendingFile pending_;

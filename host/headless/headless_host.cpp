@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/common/key_names.hpp"
+#include "host/common/output_file.hpp"
 #include "host/common/png_writer.hpp"
 #include "host/time_of_day.hpp"
 
@@ -19,13 +20,17 @@ constexpr double runOutAfterLastKeySeconds = 1.0;
 }  // namespace
 
 HeadlessHost::HeadlessHost(HeadlessOptions options)
-    : options_(std::move(options)), script_(options_.keyScript, options_.gapSeconds) {
+    : options_(std::move(options)),
+      outputs_(options_.outputDrive ? options_.outputDrive : machineDrive()),
+      script_(options_.keyScript, options_.gapSeconds) {
   // A first reading checks the whole script and finds its last key before the run begins.
   KeyScriptReader check(options_.keyScript, options_.gapSeconds);
   double lastKeySeconds = 0;
   while (const std::optional<ScriptEvent> event = check.next()) {
     if (event->kind != ScriptEvent::Kind::screenshot) {
       lastKeySeconds = std::max(lastKeySeconds, event->atSeconds);
+    } else {
+      checkOutput(*outputs_, "the script's shot", event->screenshotPath);
     }
     if (event->kind == ScriptEvent::Kind::key) {
       ++keysLeft_;
@@ -37,8 +42,11 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
     options_.clockStartHundredths = *clock;
   }
   nextEvent_ = script_.next();
+  if (!options_.screenshotPath.empty()) {
+    checkOutput(*outputs_, "--screenshot", options_.screenshotPath);
+  }
   if (!options_.wavPath.empty()) {
-    recorder_.emplace(options_.wavPath);
+    recorder_.emplace(*outputs_, options_.wavPath);
   }
 }
 
@@ -117,7 +125,7 @@ void HeadlessHost::deliver(const ScriptEvent& event) {
   }
   if (event.kind == ScriptEvent::Kind::screenshot) {
     if (framebuffer_ != nullptr) {
-      writeScreenshotPng(*framebuffer_, event.screenshotPath);
+      writeScreenshotPng(*framebuffer_, *outputs_, "the script's shot", event.screenshotPath);
     }
   } else {
     --keysLeft_;
@@ -170,7 +178,7 @@ void HeadlessHost::silenceFrom(double seconds) {
 
 void HeadlessHost::finish() {
   if (!options_.screenshotPath.empty() && framebuffer_ != nullptr) {
-    writeScreenshotPng(*framebuffer_, options_.screenshotPath);
+    writeScreenshotPng(*framebuffer_, *outputs_, "--screenshot", options_.screenshotPath);
   }
   if (recorder_) {
     recorder_->finish(now_);

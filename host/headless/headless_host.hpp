@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/drive.hpp"
 #include "host/headless/key_script.hpp"
 #include "host/headless/speaker_recorder.hpp"
 #include "host/host.hpp"
@@ -22,12 +23,13 @@ struct HeadlessOptions {
   std::string wavPath;                              // the speaker's output, if set
   bool recordTones = true;                          // keep every tone for tones()
   bool display = true;                              // false: the machine has no display
+  DrivePointer outputDrive;  // where the screenshots and the recording go: the machine's if none
 };
 
 class HeadlessHost : public Host {
  public:
-  // Throws std::invalid_argument for a malformed key script, HostOutputError when the
-  // recording cannot be created.
+  // Throws std::invalid_argument for a malformed key script, HostOutputError when an output
+  // (the recording, a screenshot) would be refused.
   explicit HeadlessHost(HeadlessOptions options);
   HeadlessHost(const HeadlessHost&) = delete;
   HeadlessHost& operator=(const HeadlessHost&) = delete;
@@ -65,6 +67,7 @@ class HeadlessHost : public Host {
   [[noreturn]] void endSession();
 
   HeadlessOptions options_;  // holds the script's text, which script_ reads
+  DrivePointer outputs_;
   KeyScriptReader script_;
   std::optional<ScriptEvent> nextEvent_;
   std::size_t keysLeft_ = 0;  // keys of the script not yet typed

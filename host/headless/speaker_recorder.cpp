@@ -19,7 +19,7 @@ std::uint64_t renderedSamples(double samples) {
 
 }  // namespace
 
-SpeakerRecorder::SpeakerRecorder(const std::string& path) : file_(path) {}
+SpeakerRecorder::SpeakerRecorder(Drive& drive, const std::string& path) : file_(drive, path) {}
 
 void SpeakerRecorder::advanceTo(double seconds) {
   // Edges at or after the moment may still be scheduled or cut; all before it are final.

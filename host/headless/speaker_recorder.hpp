@@ -18,7 +18,7 @@ namespace pixboard {
 class SpeakerRecorder {
  public:
   // Throws HostOutputError when the file cannot be created.
-  explicit SpeakerRecorder(const std::string& path);
+  SpeakerRecorder(Drive& drive, const std::string& path);
 
   void schedule(const Tone& tone) { renderer_.schedule(tone); }
   void silenceFrom(double seconds) { renderer_.silenceFrom(seconds); }

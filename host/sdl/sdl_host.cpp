@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "host/common/output_file.hpp"
 #include "host/common/screenshot_file.hpp"
 #include "host/common/terminal_key.hpp"
 #include "host/sdl/sdl_audio.hpp"
@@ -115,7 +116,7 @@ void SdlHost::takeScreenshot() {
   std::tm local{};
   localtime_r(&now, &local);
   try {
-    showTitleMessage("saved " + writeScreenshotFile(*framebuffer_, ".", local));
+    showTitleMessage("saved " + writeScreenshotFile(*framebuffer_, *machineDrive(), ".", local));
   } catch (const std::runtime_error& error) {
     showTitleMessage("no screenshot: " + std::string(error.what()));
   }

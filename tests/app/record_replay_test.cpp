@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "app/run_program.hpp"
+#include "host/common/recording_host.hpp"
 #include "host/host.hpp"
 #include "host/pc_keys.hpp"
+#include "tests/support/full_drive.hpp"
 #include "tests/support/recorded_session.hpp"
+#include "tests/support/scripted.hpp"
+#include "tests/support/session.hpp"
 #include "tests/support/sprite_folder_test.hpp"
 
 namespace pixboard {
@@ -149,6 +154,30 @@ TEST_F(RecordReplay, PauseOfHoursReplaysInSteps) {
   const SessionView replayed = replay(recording);
   expectSameAtEveryKey(original, replayed, original.keys.size());
   EXPECT_TRUE(replayed.last == original.last) << "the last screen";
+}
+
+// A disk that fills up while the session is recorded: the recording stops with the bytes that
+// fit, says so once, and the session goes on to save its drawing.
+TEST_F(RecordReplay, RecordingThatCannotBeWrittenStopsAndTheSessionGoesOn) {
+  testing::WatchingHost host(testing::scripted("z<Right>z<Right>z<Right>z<Right>z sypic<Enter>"));
+  std::vector<std::string> told;
+  RecordingOptions options;
+  options.drive = std::make_shared<testing::FullDrive>(folder.drive(), 60);
+  options.onFailure = [&told](const std::string& reason) { told.push_back(reason); };
+  int status = 0;
+  {
+    RecordingHost recording(host, "r.keys", options);
+    Services services(recording, folder.drive());
+    Program program(services);
+    status = runProgram(program);
+  }
+  EXPECT_EQ(status, ExitStatus::scriptRanOut);
+  EXPECT_TRUE(folder.exists("PIC.DRW"));
+  EXPECT_EQ(told, std::vector<std::string>{"cannot write --record r.keys: the disk is full, or "
+                                           "the file would pass a size limit"});
+  const std::string recording = folder.readFile("r.keys");
+  EXPECT_EQ(recording.size(), 60u);
+  EXPECT_TRUE(recording.starts_with("<clock 12:00:00.00>\n<at ")) << recording;
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ TEST_F(TimelapseTest, EachFrameIsCompressedWithTheFewestBitsItsColoursAllow) {
       {pictureOf({{{1, 1}, 8}, {{4, 2}, 15}}), 4},
   };
   {
-    GifAnimation gif("t.gif", geometry::columns, geometry::rows, 2);
+    GifAnimation gif(*folder.drive(), "t.gif", geometry::columns, geometry::rows, 2);
     for (const auto& [picture, bits] : frames) {
       gif.addFrame(picture, {0, 0, 4, 2}, 10);
     }

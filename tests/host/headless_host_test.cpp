@@ -194,12 +194,12 @@ TEST(HeadlessHost, FinishWritesTheScreenshotAndTheRecording) {
   EXPECT_EQ(directory.readFile("run.wav").size(), 44u + 2 * 72000);
 }
 
+// Before the run begins, as the screenshot is written only at its end.
 TEST(HeadlessHost, UnwritableOutputsAreReported) {
   testing::TempDirectory directory;
   HeadlessOptions options;
   options.screenshotPath = "no/such/folder/end.png";
-  Rig rig("", options);
-  EXPECT_THROW(rig.host.finish(), HostOutputError);
+  EXPECT_THROW(Rig("", options), HostOutputError);
 }
 
 }  // namespace

@@ -41,8 +41,10 @@ TEST(ScreenshotFile, ShotsInOneSecondTakeTheNextFreeNameAndShowTheScreen) {
   }
   const std::tm time = at(2026, 12, 21, 13, 30, 0);
   folder.writeFile("PIXBOARD-20261221-133000-2.png", "someone else's");
-  EXPECT_EQ(writeScreenshotFile(framebuffer, ".", time), "PIXBOARD-20261221-133000.png");
-  EXPECT_EQ(writeScreenshotFile(framebuffer, ".", time), "PIXBOARD-20261221-133000-3.png");
+  EXPECT_EQ(writeScreenshotFile(framebuffer, *folder.drive(), ".", time),
+            "PIXBOARD-20261221-133000.png");
+  EXPECT_EQ(writeScreenshotFile(framebuffer, *folder.drive(), ".", time),
+            "PIXBOARD-20261221-133000-3.png");
   EXPECT_EQ(folder.readFile("PIXBOARD-20261221-133000-2.png"), "someone else's");
 
   const RgbImage image = readPng("PIXBOARD-20261221-133000-3.png");
@@ -65,10 +67,10 @@ TEST(ScreenshotFile, AFolderThatCannotTakeItSaysWhyAndLeavesNothing) {
   testing::TempDirectory folder;
   folder.writeFile("file", "");
   try {
-    writeScreenshotFile(Framebuffer{}, "file", at(2026, 12, 21, 13, 30, 0));
+    writeScreenshotFile(Framebuffer{}, *folder.drive(), "file", at(2026, 12, 21, 13, 30, 0));
     ADD_FAILURE() << "written";
   } catch (const std::runtime_error& error) {
-    EXPECT_STREQ(error.what(), "Not a directory");
+    EXPECT_STREQ(error.what(), "file is no folder");
   }
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) {

@@ -18,7 +18,7 @@ namespace {
 
 TEST(WavFile, HeaderAndLittleEndianSamples) {
   testing::TempDirectory directory;
-  writeWav({1, -2, 0x1234}, "out.wav");
+  writeWav({1, -2, 0x1234}, *directory.drive(), "out.wav");
   const unsigned char expected[] = {
       'R', 'I', 'F', 'F', 42,  0,   0, 0,    'W',  'A', 'V', 'E',  'f',  'm',  't',  ' ', 16,
       0,   0,   0,   1,   0,   1,   0, 0x80, 0xBB, 0,   0,   0x00, 0x77, 0x01, 0,    2,   0,
@@ -28,8 +28,8 @@ TEST(WavFile, HeaderAndLittleEndianSamples) {
 
 TEST(WavFile, UnwritablePathThrows) {
   testing::TempDirectory directory;
-  EXPECT_THROW(writeWav({0}, "no/such/folder/out.wav"), HostOutputError);
-  EXPECT_THROW(SpeakerRecorder("no/such/folder/out.wav"), HostOutputError);
+  EXPECT_THROW(writeWav({0}, *directory.drive(), "no/such/folder/out.wav"), HostOutputError);
+  EXPECT_THROW(SpeakerRecorder(*directory.drive(), "no/such/folder/out.wav"), HostOutputError);
 }
 
 // The clock moves in uneven steps; a note is cut while it sounds and another follows. The file
@@ -42,7 +42,7 @@ TEST(SpeakerRecorder, WritesWhatRenderingTheWholeTimelineAtTheEndGives) {
   for (const Case c : {Case{"the clock outlasts the notes", 0.6},
                        Case{"the last note outlasts the clock", 0.38}}) {
     testing::TempDirectory directory;
-    SpeakerRecorder recorder("streamed.wav");
+    SpeakerRecorder recorder(*directory.drive(), "streamed.wav");
     recorder.schedule({0.0, 0.2, 440});
     recorder.schedule({0.2, 0.5, 1000});
     for (double seconds : {0.0, 0.013, 0.1, 0.2, 0.2, 0.29999}) {
@@ -55,7 +55,8 @@ TEST(SpeakerRecorder, WritesWhatRenderingTheWholeTimelineAtTheEndGives) {
     recorder.finish(c.finishSeconds);
 
     const std::vector<Tone> timeline = {{0.0, 0.2, 440}, {0.2, 0.3, 1000}, {0.35, 0.4, 3000}};
-    writeWav(renderTimeline(timeline, std::max(c.finishSeconds, 0.4)), "whole.wav");
+    writeWav(renderTimeline(timeline, std::max(c.finishSeconds, 0.4)), *directory.drive(),
+             "whole.wav");
     const std::string whole = directory.readFile("whole.wav");
     EXPECT_EQ(directory.readFile("streamed.wav"), whole) << c.what;
     EXPECT_GT(whole.size(), 44u + 2 * 19000) << c.what;

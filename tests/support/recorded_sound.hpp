@@ -32,8 +32,9 @@ inline std::vector<std::int16_t> renderTimeline(const std::vector<Tone>& tones, 
 
 // Writes 16-bit mono 48 kHz samples as a RIFF WAVE file. Throws HostOutputError when the file
 // cannot be written.
-inline void writeWav(const std::vector<std::int16_t>& samples, const std::string& path) {
-  WavFile file(path);
+inline void writeWav(const std::vector<std::int16_t>& samples, Drive& drive,
+                     const std::string& path) {
+  WavFile file(drive, path);
   file.append(samples);
   file.close();
 }
