@@ -269,14 +269,24 @@ int PendingFile::replace(const std::string& path, bool& refused, Leftovers lefto
 
 int PendingFile::commit() {
   // A published file already has its name: what was written since needs only its sync.
-  const int failure = target_.empty() ? (::fsync(descriptor_) == 0 ? 0 : errno) : publish();
+  const bool published = target_.empty();
+  const std::string folder = published ? "" : folderOf(target_);
+  int failure = ::fsync(descriptor_) == 0 ? 0 : errno;
+  if (failure == 0 && !published) {
+    failure = publish();
+  }
+  if (failure == 0 && !published) {
+    failure = syncFolder(folder);
+  }
   discard();
   return failure;
 }
 
+// Syncs nothing: a file that grows while it is named (a recording) is synced as it goes, and
+// commit() syncs a whole file before and after.
 int PendingFile::publish() {
-  int failure = ::fsync(descriptor_) == 0 ? 0 : errno;
-  if (failure == 0 && hiddenPath_.empty()) {
+  int failure = 0;
+  if (hiddenPath_.empty()) {
     failure = linkUnnamed();
   }
   if (failure == 0 && !hiddenPath_.empty()) {
@@ -285,9 +295,6 @@ int PendingFile::publish() {
     } else {
       failure = errno;
     }
-  }
-  if (failure == 0) {
-    failure = syncFolder(folderOf(target_));
   }
   if (failure != 0) {
     discard();

@@ -75,8 +75,9 @@ class PendingFile {
   // the folder. Returns 0 or the errno; on a failure the old file is as it was. Either way the
   // pending file is gone afterwards.
   int commit();
-  // Commits as commit() does but keeps the file open: what is written next goes straight to the
-  // file of the target's name. Returns 0 or the errno; on a failure the pending file is gone.
+  // Gives the text the target's name as commit() does, without its syncs, and keeps the file
+  // open: what is written next goes straight to the file of the target's name (a recording,
+  // synced as it goes). Returns 0 or the errno; on a failure the pending file is gone.
   int publish();
   // Throws the text away; the target is untouched.
   void discard();
