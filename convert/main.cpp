@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -94,6 +96,40 @@ bool convertBatch(const std::vector<std::pair<std::string, std::string>>& batch,
   return allDone;
 }
 
+// The inputs of a batch that would write the same output as another (P.png and P.PNG both
+// become P.DRW): each group is told in one line and none of it is converted, so that no output
+// depends on which conversion ends last.
+std::vector<bool> collidingInputs(const std::vector<std::string>& files, FileKind source,
+                                  FileKind target) {
+  std::map<std::filesystem::path, std::vector<std::size_t>> writers;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (fileKindOf(files[i]) == source) {
+      std::error_code failure;
+      const std::filesystem::path out = pathWithKind(files[i], target);
+      std::filesystem::path same = std::filesystem::weakly_canonical(out, failure);
+      if (failure) {
+        same = std::filesystem::absolute(out).lexically_normal();
+      }
+      writers[same].push_back(i);
+    }
+  }
+  std::vector<bool> colliding(files.size(), false);
+  for (const auto& [out, inputs] : writers) {
+    if (inputs.size() < 2) {
+      continue;
+    }
+    std::string names;
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+      names += (k == 0 ? "" : k + 1 == inputs.size() ? " and " : ", ") + files[inputs[k]];
+      colliding[inputs[k]] = true;
+    }
+    tell(names + " would " + (inputs.size() == 2 ? "both " : "all ") + "be written to " +
+         pathWithKind(files[inputs[0]], target) +
+         (inputs.size() == 2 ? "; neither is converted" : "; none is converted"));
+  }
+  return colliding;
+}
+
 int run(const ConvertCommand& command) {
   CleanedFolders cleaned;
   if (!command.to) {
@@ -103,11 +139,12 @@ int run(const ConvertCommand& command) {
   }
   const FileKind target = *command.to;
   const FileKind source = target == FileKind::png ? FileKind::drawing : FileKind::png;
-  bool allDone = true;
+  const std::vector<bool> colliding = collidingInputs(command.files, source, target);
+  bool allDone = std::find(colliding.begin(), colliding.end(), true) == colliding.end();
   std::vector<std::pair<std::string, std::string>> batch;
   for (std::size_t i = 0; i < command.files.size(); ++i) {
     const std::string& in = command.files[i];
-    if (fileKindOf(in) == source) {
+    if (fileKindOf(in) == source && !colliding[i]) {
       batch.emplace_back(in, pathWithKind(in, target));
     }
     const bool last = i + 1 == command.files.size();
