@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,9 @@
 
 namespace pixboard {
 namespace {
+
+// What a PNG may hold besides its rows (its chunks of text, colour and the like), at most.
+constexpr std::uint64_t mostBytesBeyondRows = 1 << 20;
 
 // What a read keeps across libpng's jump back on an error.
 struct ReadState {
@@ -84,6 +88,18 @@ RgbaImage readPngImage(std::FILE* file, std::optional<int> scale, AcceptedExtent
     png_destroy_read_struct(&png, &info, nullptr);
     throw;
   }
+  // A file far larger than its rows can be is refused before anything is inflated: extra data
+  // after the rows would otherwise cost without end.
+  const std::uint64_t mostBytes =
+      mostBytesBeyondRows + static_cast<std::uint64_t>(height) * (png_get_rowbytes(png, info) + 1);
+  struct stat status {};
+  if (::fstat(::fileno(file), &status) == 0 &&
+      static_cast<std::uint64_t>(status.st_size) > mostBytes) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw ConversionError("is larger than its pixels explain: " + std::to_string(status.st_size) +
+                          " bytes, at most " + std::to_string(mostBytes) + " for " +
+                          std::to_string(width) + " x " + std::to_string(height) + " pixels");
+  }
   requestRgba(png, info);
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
@@ -92,8 +108,8 @@ RgbaImage readPngImage(std::FILE* file, std::optional<int> scale, AcceptedExtent
   for (png_uint_32 y = 0; y < height; ++y) {
     rows[y] = image.rgba.data() + static_cast<std::size_t>(y) * width * 4;
   }
+  // Reading stops at the last row: whatever follows it shows no pixel.
   png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return image;
 }

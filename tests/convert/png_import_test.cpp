@@ -150,6 +150,11 @@ std::vector<ImportCase> importCases() {
               [](std::string png) { return png.substr(0, 20); }),
       refused("a bad checksum", rgb, "IN.png: is not a readable PNG: IDAT: CRC error",
               withBadDataChecksum),
+      // Extra data after the rows is never inflated: a file far larger than its rows is refused.
+      refused("much more than its pixels", rgb,
+              "IN.png: is larger than its pixels explain: 1114270 bytes, at most 1052386 for "
+              "42 x 30 pixels",
+              [](std::string png) { return png + std::string((1 << 20) + 65536, '\0'); }),
       refused("a drawing file named .png", rgb, "IN.png: is not a readable PNG: Not a PNG file",
               [](std::string) { return std::string(" 43  31  0 "); }),
   };
