@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <climits>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string_view>
 
 namespace pixboard {
@@ -71,6 +73,16 @@ void removeLeftovers(const std::string& folder) {
       ::unlinkat(::dirfd(directory.get()), entry->d_name, 0);
     }
   }
+}
+
+// The first time in this run that a file is started in the folder; each folder is looked
+// through for leftovers once, so that a run writing many files there scans it once, not once a
+// file.
+bool firstTimeIn(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> seen;
+  const std::lock_guard lock(mutex);
+  return seen.insert(folder).second;
 }
 
 // Unnamed files are linked in through the process's descriptor folder.
@@ -210,7 +222,7 @@ int PendingFile::create(const std::string& target, const FileKeeping& keeping,
                         Leftovers leftovers) {
   discard();
   const std::string folder = folderOf(target);
-  if (leftovers == Leftovers::remove) {
+  if (leftovers == Leftovers::remove && firstTimeIn(folder)) {
     removeLeftovers(folder);
   }
   int descriptor = -1;

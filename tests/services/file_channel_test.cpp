@@ -493,6 +493,12 @@ TEST(Leftovers, ASaveRemovesWhatDeadProcessesLeftBehind) {
   channel.closeFile();
   EXPECT_EQ(namesIn(folder),
             (std::vector<std::string>{hiddenName(::getppid()), ".PIXBOARD-x1Ab", "NEW.DRW"}));
+
+  // The folder is looked through once a run: many saves there cost one scan.
+  folder.writeFile(hiddenName(gone), " 1 ");
+  channel.openFile("NEW.DRW", FileMode::output);
+  channel.closeFile();
+  EXPECT_TRUE(folder.exists(hiddenName(gone)));
 }
 
 // The values of the save a killed child was making: -200 to 200.
