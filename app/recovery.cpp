@@ -18,6 +18,8 @@
 namespace pixboard {
 namespace {
 
+constexpr std::size_t maximumBaseLength = 8;  // of an 8.3 name
+
 // "20261221-183012.345-4242.keys" as "2026-12-21 18:30:12".
 std::string startOf(const std::filesystem::path& journal) {
   const std::string name = journal.filename().string();
@@ -101,8 +103,11 @@ std::string freeDrawingName(const std::string& wanted) {
   for (int number = 2;
        std::filesystem::symlink_status(name, error).type() != std::filesystem::file_type::not_found;
        ++number) {
-    name = path.parent_path() /
-           (path.stem().string() + std::to_string(number) + path.extension().string());
+    // The number takes the last places of the base name, which holds at most eight characters,
+    // so that every name tried is one the editor can list and load (RECOVE10.DRW).
+    const std::string digits = std::to_string(number);
+    const std::string base = path.stem().string().substr(0, maximumBaseLength - digits.size());
+    name = path.parent_path() / (base + digits + path.extension().string());
   }
   return name.string();
 }

@@ -21,7 +21,8 @@ bool lastSessionLeftAPicture(const std::string& dataFolder);
 // The text of the latest journal, or "" when there is none (or it cannot be read).
 std::string lastJournal();
 
-// The name to write beside an existing file: NAME.DRW, then NAME2.DRW, NAME3.DRW and so on.
+// The name to write beside an existing file: NAME.DRW, then NAME2.DRW, NAME3.DRW and so on, the
+// number cutting the base name where it would pass eight characters (RECOVER9, RECOVE10).
 std::string freeDrawingName(const std::string& wanted);
 
 }  // namespace pixboard

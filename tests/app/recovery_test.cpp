@@ -190,5 +190,28 @@ TEST_F(RecoveryTest, TheListTellsASavedPictureFromOneThatWasNot) {
   EXPECT_EQ(recover(options, out), 2);
 }
 
+// Beside files that hold the names already, the number takes the base name's last places, so the
+// name stays one the editor can load.
+TEST_F(RecoveryTest, AFreeNameStaysAnEightDotThreeName) {
+  const std::string wanted = (folder.path() / "RECOVER.DRW").string();
+  const struct {
+    int taken;  // how many recoveries have taken their names already
+    const char* expected;
+  } cases[] = {{0, "RECOVER.DRW"}, {1, "RECOVER2.DRW"}, {9, "RECOVE10.DRW"}, {99, "RECOV100.DRW"}};
+  for (const auto& row : cases) {
+    // Each name taken in turn, as that many recoveries would take them.
+    for (int number = 1; number <= row.taken; ++number) {
+      folder.writeFile(std::filesystem::path(freeDrawingName(wanted)).filename(), "x");
+    }
+    EXPECT_EQ(std::filesystem::path(freeDrawingName(wanted)).filename(), row.expected)
+        << row.taken << " taken";
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      if (entry.path().extension() == ".DRW") {
+        std::filesystem::remove(entry.path());
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pixboard::testing
