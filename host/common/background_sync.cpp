@@ -1,12 +1,13 @@
-// The sync thread: waits for a request, syncs the file, notes a failure.
+// The sync thread: waits for a request, writes its bytes, syncs the file, notes a failure.
 #include "host/common/background_sync.hpp"
 
 #include <utility>
 
 namespace pixboard {
 
-BackgroundSync::BackgroundSync(std::function<DriveFailure()> sync)
-    : sync_(std::move(sync)), thread_([this] { run(); }) {}
+BackgroundSync::BackgroundSync(std::function<DriveFailure(std::string_view bytes)> write,
+                               std::function<DriveFailure()> sync)
+    : write_(std::move(write)), sync_(std::move(sync)), thread_([this] { run(); }) {}
 
 BackgroundSync::~BackgroundSync() {
   {
@@ -17,9 +18,10 @@ BackgroundSync::~BackgroundSync() {
   thread_.join();
 }
 
-void BackgroundSync::request() {
+void BackgroundSync::request(std::string_view bytes) {
   {
     std::lock_guard lock(mutex_);
+    waiting_ += bytes;
     requested_ = true;
   }
   wanted_.notify_one();
@@ -30,6 +32,7 @@ std::optional<DriveFailure> BackgroundSync::takeFailure() {
   return std::exchange(failure_, std::nullopt);
 }
 
+// A request that came before the stop is carried out first.
 void BackgroundSync::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -38,10 +41,14 @@ void BackgroundSync::run() {
       return;
     }
     requested_ = false;
+    const std::string bytes = std::exchange(waiting_, {});
     lock.unlock();
-    const DriveFailure failure = sync_();
+    DriveFailure failure = bytes.empty() ? DriveFailure::none : write_(bytes);
+    if (failure == DriveFailure::none) {
+      failure = sync_();
+    }
     lock.lock();
-    if (failure != DriveFailure::none) {
+    if (failure != DriveFailure::none && !failure_) {
       failure_ = failure;
     }
   }

@@ -33,6 +33,11 @@ class OutputFile {
   void sync();
   // The same without throwing; safe on another thread while this one writes.
   DriveFailure trySync() { return file_->sync(); }
+  // write() without throwing, for a thread that writes the file while this one does not.
+  DriveFailure tryWrite(std::string_view bytes) {
+    std::size_t written = 0;
+    return file_->write(bytes, written);
+  }
   // Whether the file is still open for writing.
   bool isOpen() const { return file_ != nullptr; }
 

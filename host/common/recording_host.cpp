@@ -12,13 +12,16 @@
 
 namespace pixboard {
 
+// How old a journal's oldest unwritten line may grow before it is written and synced: under a
+// second, so that the sync thread, however late it runs, has it on the disk within the second.
+constexpr double syncAfterSeconds = 0.9;
+
 RecordingHost::RecordingHost(Host& host, const std::string& path, RecordingOptions options)
     : host_(host),
       path_(path),
       options_(std::move(options)),
       startSeconds_(host.nowSeconds()),
-      startHundredths_(host.timeOfDayHundredths()),
-      syncedSeconds_(startSeconds_) {
+      startHundredths_(host.timeOfDayHundredths()) {
   const DrivePointer drive = options_.drive ? options_.drive : machineDrive();
   try {
     file_.emplace(*drive, options_.name, path);
@@ -31,6 +34,12 @@ RecordingHost::RecordingHost(Host& host, const std::string& path, RecordingOptio
 
 RecordingHost::RecordingHost(Host& host)
     : host_(host), startSeconds_(host.nowSeconds()), startHundredths_(host.timeOfDayHundredths()) {}
+
+RecordingHost::~RecordingHost() {
+  if (file_ && !unsynced_.empty()) {
+    syncer().request(std::exchange(unsynced_, {}));
+  }
+}
 
 // Derived from the program's clock, as on the headless host, so that the replay reads the same.
 std::int32_t RecordingHost::timeOfDayHundredths() {
@@ -47,17 +56,22 @@ void RecordingHost::attach(const Framebuffer& framebuffer, KeySink& keys) {
 void RecordingHost::pump(double deadlineSeconds) {
   ++waits_;
   line_.clear();
+  // The disk's answers that built the first picture are on the disk at once: a journal killed
+  // before its first key still recovers that picture.
+  if (waits_ == 1 && !unsynced_.empty()) {
+    sync();
+  }
   try {
     for (;;) {
       const bool waits = deadlineSeconds > now_;
       double hostDeadline = waits ? startSeconds_ + deadlineSeconds : host_.nowSeconds();
       checkSyncs();
-      if (unsynced_) {
+      if (!unsynced_.empty()) {
         // What was written reaches the disk within a second, however long the wait.
-        if (host_.nowSeconds() >= syncedSeconds_ + 1) {
+        if (host_.nowSeconds() >= unsyncedSinceSeconds_ + syncAfterSeconds) {
           sync();
         } else {
-          hostDeadline = std::min(hostDeadline, syncedSeconds_ + 1);
+          hostDeadline = std::min(hostDeadline, unsyncedSinceSeconds_ + syncAfterSeconds);
         }
       }
       host_.pump(hostDeadline);
@@ -130,43 +144,55 @@ void RecordingHost::silenceFrom(double seconds) {
   host_.silenceFrom(seconds + startSeconds_);
 }
 
+// A journal's line waits in memory for the next sync; any other recording's goes to the file at
+// once.
 void RecordingHost::write(const std::string& text) {
   if (!file_) {
     return;
   }
-  try {
-    file_->write(text);
-  } catch (const HostOutputError& error) {
-    fail(error.what());
+  if (!options_.syncEverySecond) {
+    try {
+      file_->write(text);
+    } catch (const HostOutputError& error) {
+      fail(error.what());
+    }
     return;
   }
   checkSyncs();
   if (!file_) {
     return;
   }
-  unsynced_ = options_.syncEverySecond;
-  if (unsynced_ && host_.nowSeconds() >= syncedSeconds_ + 1) {
+  if (unsynced_.empty()) {
+    unsyncedSinceSeconds_ = host_.nowSeconds();
+  }
+  unsynced_ += text;
+  if (host_.nowSeconds() >= unsyncedSinceSeconds_ + syncAfterSeconds) {
     sync();
   }
 }
 
-// The sync runs on a thread of its own; its failure is told at the next line or wait.
+// The lines are written and synced on a thread of their own; a failure is told at the next line
+// or wait.
 void RecordingHost::sync() {
-  unsynced_ = false;
-  syncedSeconds_ = host_.nowSeconds();
-  if (!file_) {
-    return;
+  const std::string lines = std::exchange(unsynced_, {});
+  if (file_) {
+    syncer().request(lines);
   }
+}
+
+BackgroundSync& RecordingHost::syncer() {
   if (!syncer_) {
-    syncer_ = std::make_unique<BackgroundSync>([this] { return file_->trySync(); });
+    syncer_ = std::make_unique<BackgroundSync>(
+        [this](std::string_view bytes) { return file_->tryWrite(bytes); },
+        [this] { return file_->trySync(); });
   }
-  syncer_->request();
+  return *syncer_;
 }
 
 void RecordingHost::checkSyncs() {
   if (syncer_) {
     if (const std::optional<DriveFailure> failure = syncer_->takeFailure()) {
-      fail("cannot sync " + options_.name + " " + path_ + ": " +
+      fail("cannot write " + options_.name + " " + path_ + ": " +
            std::string(driveFailureText(*failure)));
     }
   }
@@ -175,7 +201,7 @@ void RecordingHost::checkSyncs() {
 void RecordingHost::fail(const std::string& reason) {
   syncer_.reset();
   file_.reset();
-  unsynced_ = false;
+  unsynced_.clear();
   if (!options_.onFailure) {
     throw HostOutputError(reason);
   }

@@ -17,12 +17,15 @@ namespace pixboard {
 
 // How a recording treats its file. A journal syncs it to the disk at least once a second while
 // keys arrive, and a file it cannot create or write ends the recording, never the session.
+// A journal's lines are gathered in memory and written with the sync, on the sync thread: one
+// write and one sync a second while keys arrive, none while none do.
 struct RecordingOptions {
   bool syncEverySecond = false;
   // Set: a failure stops the recording and calls this once with the reason, instead of
   // throwing HostOutputError.
   std::function<void(const std::string& reason)> onFailure;
-  // The drive the file is written on (see OutputFile): the machine's when none.
+  // The drive the file is written on (see OutputFile): the machine's when none. A journal's
+  // takes its writes from the sync thread.
   DrivePointer drive;
   // How messages name the file.
   std::string name = "--record";
@@ -32,10 +35,10 @@ struct RecordingOptions {
 // waits, as on the headless host: to the deadline when the wait runs out, or to the moment a key
 // arrived (in whole milliseconds). Each wait that received keys is written at once as one line,
 // "<at MS N>keys", after a first line "<clock HH:MM:SS.cc>". The first line replaces an old file
-// whole (an output file published), and every line after it goes to the file at once, so a
-// session that is killed leaves every key it received. Keys the host keeps for itself never
-// reach this host, so they are not recorded. When the host ends the session (its window closed),
-// a last line "<stop MS N>" ends the replay at the same wait.
+// whole (an output file published), and every line after it goes to the file at once (a
+// journal's within a second), so a session that is killed leaves every key it received. Keys the
+// host keeps for itself never reach this host, so they are not recorded. When the host ends the
+// session (its window closed), a last line "<stop MS N>" ends the replay at the same wait.
 class RecordingHost : public Host, private KeySink {
  public:
   // Throws HostOutputError when the file cannot be created, unless the options say whom to
@@ -44,6 +47,8 @@ class RecordingHost : public Host, private KeySink {
   // Keeps the program's clock as a recording does and writes nothing: what a replay of the
   // session's keys needs in order to be exact.
   explicit RecordingHost(Host& host);
+  // Writes a journal's lines not yet written.
+  ~RecordingHost() override;
   RecordingHost(const RecordingHost&) = delete;
   RecordingHost& operator=(const RecordingHost&) = delete;
 
@@ -59,14 +64,14 @@ class RecordingHost : public Host, private KeySink {
   void scheduleTone(const Tone& tone) override;
   void silenceFrom(double seconds) override;
 
-  // Writes a whole line of the recording's own (the drive's answers) at once, flushed; throws
-  // HostOutputError when it cannot.
+  // Writes a whole line of the recording's own (the drive's answers), flushed as the keys are;
+  // throws HostOutputError when it cannot.
   void writeLine(const std::string& line) { write(line); }
   // The program's waits so far, as the recording numbers them.
   std::uint64_t waits() const { return waits_; }
   // Syncs what was written to the disk now (a journal's, when the session saved a drawing).
   void syncNow() {
-    if (unsynced_) {
+    if (!unsynced_.empty()) {
       sync();
     }
   }
@@ -75,6 +80,7 @@ class RecordingHost : public Host, private KeySink {
   void keyTyped(KeyEvent key) override;
   void write(const std::string& text);
   void sync();
+  BackgroundSync& syncer();
   void checkSyncs();
   void fail(const std::string& reason);
   double hostSeconds() { return host_.nowSeconds() - startSeconds_; }
@@ -93,9 +99,9 @@ class RecordingHost : public Host, private KeySink {
   std::string line_;              // this wait's keys, once one arrived
   // The moment of the last <at> written.
   long long lastMomentMilliseconds_ = 0;
-  // Written since the last sync, and when on the host's clock that sync was asked for.
-  bool unsynced_ = false;
-  double syncedSeconds_ = 0;
+  // A journal's lines since the last sync, and when on the host's clock the first of them came.
+  std::string unsynced_;
+  double unsyncedSinceSeconds_ = 0;
   std::unique_ptr<BackgroundSync> syncer_;  // ends before the file closes
 };
 

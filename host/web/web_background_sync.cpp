@@ -1,17 +1,29 @@
-// The page's file syncs: the page has no threads, and its stored files are written back by the
-// page's own timer (web_storage), so a request syncs nothing and nothing fails.
+// The page's file syncs: the page has no threads, so a request writes and syncs at once (its
+// stored files are written back by the page's own timer, web_storage).
 #include "host/common/background_sync.hpp"
+
+#include <utility>
 
 namespace pixboard {
 
-BackgroundSync::BackgroundSync(int descriptor) : descriptor_(descriptor) {}
+BackgroundSync::BackgroundSync(std::function<DriveFailure(std::string_view bytes)> write,
+                               std::function<DriveFailure()> sync)
+    : write_(std::move(write)), sync_(std::move(sync)) {}
 
 BackgroundSync::~BackgroundSync() = default;
 
-void BackgroundSync::request() {}
+void BackgroundSync::request(std::string_view bytes) {
+  DriveFailure failure = bytes.empty() ? DriveFailure::none : write_(bytes);
+  if (failure == DriveFailure::none) {
+    failure = sync_();
+  }
+  if (failure != DriveFailure::none && !failure_) {
+    failure_ = failure;
+  }
+}
 
-std::optional<int> BackgroundSync::takeFailure() {
-  return std::nullopt;
+std::optional<DriveFailure> BackgroundSync::takeFailure() {
+  return std::exchange(failure_, std::nullopt);
 }
 
 }  // namespace pixboard
