@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/host.hpp"
 #include "host/key_script_limits.hpp"
@@ -22,33 +23,44 @@ constexpr int maximumTimelapseScale = 32;
 // One line of --help for each option; the usage lines above them give the forms together.
 struct OptionHelp {
   std::string_view form;
-  std::string_view meaning;
+  std::string meaning;
 };
 
-constexpr OptionHelp optionHelp[] = {
-    {"--scale N", "the window is N times 640x480, 1 to 16 (default: the largest that fits)"},
-    {"--fullscreen", "start fullscreen (Alt+Enter switches in the window)"},
-    {"--mute", "no sound"},
-    {"--record FILE.keys", "write the session's keys to FILE.keys as a key script that replays it"},
-    {"--headless", "no window and no sound: a virtual clock, keys from a script"},
-    {"--keys FILE|-", "type the keys of the script FILE (- for standard input)"},
-    {"--screenshot OUT.png", "write the screen at the end as a 640x350 PNG"},
-    {"--wav OUT.wav", "write the speaker's output of the run as 16-bit mono WAV"},
-    {"--clock HH:MM:SS[.cc]",
-     "the time of day at the start (default 12:00:00.00; a script's <clock> wins)"},
-    {"--gap MS", "milliseconds between the script's keys (default 100)"},
-    {"--timelapse OUT.gif", "write each change of the picture as a frame of an animated GIF"},
-    {"--timelapse-fps N", "the timelapse's frames a second, 1 to 50 (default 10)"},
-    {"--timelapse-scale N", "each picture pixel a square of N, 1 to 32 (default 8)"},
-    {"--drive-c DIR", "C:\\ is the folder DIR: no file name reaches outside it"},
-    {"--no-journal", "do not journal the session in ~/.local/state/pixboard/sessions"},
-    {"--resume", "start where the last journaled session stopped, its undo steps kept"},
-    {"--recover [N [NAME.DRW]]",
-     "list the journaled sessions, or write session N's last picture (1 the latest)"},
-    {"FILE.DRW", "start in the drawing's folder and load it once the editing screen is up"},
-    {"--help", "show this help and exit"},
-    {"--version", "show the version and exit"},
-};
+std::vector<OptionHelp> optionHelp() {
+  using std::to_string;
+  return {
+      {"--scale N", "the window is N times 640x480, 1 to " + to_string(maximumScale) +
+                        " (default: the largest that fits)"},
+      {"--fullscreen", "start fullscreen (Alt+Enter switches in the window)"},
+      {"--mute", "no sound"},
+      {"--record FILE.keys",
+       "write the session's keys to FILE.keys as a key script that replays it"},
+      {"--headless", "no window and no sound: a virtual clock, keys from a script"},
+      {"--keys FILE|-", "type the keys of the script FILE (- for standard input)"},
+      {"--screenshot OUT.png", "write the screen at the end as a 640x350 PNG"},
+      {"--wav OUT.wav", "write the speaker's output of the run as 16-bit mono WAV"},
+      {"--clock HH:MM:SS[.cc]", "the time of day at the start (default " +
+                                    timeOfDayText(defaultClockStartHundredths) +
+                                    "; a script's <clock> wins)"},
+      {"--gap MS", "milliseconds between the script's keys (default " +
+                       to_string(defaultGapMilliseconds) + ")"},
+      {"--timelapse OUT.gif", "write each change of the picture as a frame of an animated GIF"},
+      {"--timelapse-fps N", "the timelapse's frames a second, 1 to " +
+                                to_string(maximumTimelapseFramesPerSecond) + " (default " +
+                                to_string(defaultTimelapseFramesPerSecond) + ")"},
+      {"--timelapse-scale N", "each picture pixel a square of N, 1 to " +
+                                  to_string(maximumTimelapseScale) + " (default " +
+                                  to_string(defaultTimelapseScale) + ")"},
+      {"--drive-c DIR", "C:\\ is the folder DIR: no file name reaches outside it"},
+      {"--no-journal", "do not journal the session in ~/.local/state/pixboard/sessions"},
+      {"--resume", "start where the last journaled session stopped, its undo steps kept"},
+      {"--recover [N [NAME.DRW]]",
+       "list the journaled sessions, or write session N's last picture (1 the latest)"},
+      {"FILE.DRW", "start in the drawing's folder and load it once the editing screen is up"},
+      {"--help", "show this help and exit"},
+      {"--version", "show the version and exit"},
+  };
+}
 
 [[noreturn]] void bad(const std::string& message) {
   throw std::invalid_argument(message);
@@ -213,13 +225,14 @@ std::string_view hostUsage() {
 }
 
 std::string hostHelp() {
+  const std::vector<OptionHelp> options = optionHelp();
   std::size_t formWidth = 0;
-  for (const OptionHelp& option : optionHelp) {
+  for (const OptionHelp& option : options) {
     formWidth = std::max(formWidth, option.form.size());
   }
   std::string help(hostUsage());
   help += "\noptions:\n";
-  for (const OptionHelp& option : optionHelp) {
+  for (const OptionHelp& option : options) {
     help += "  ";
     help += option.form;
     help.append(formWidth + 2 - option.form.size(), ' ');

@@ -6,7 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "host/key_script_limits.hpp"
+
 namespace pixboard {
+
+// The timelapse's figures unless an option says otherwise: the command line is their one home.
+inline constexpr int defaultTimelapseFramesPerSecond = 10;
+inline constexpr int defaultTimelapseScale = 8;  // each picture pixel a square of 8 GIF pixels
 
 struct HostOptions {
   // --help or --version: print and exit instead of running.
@@ -25,11 +31,11 @@ struct HostOptions {
   std::string keysPath;  // "" for no keys, "-" for standard input
   std::string screenshotPath;
   std::string wavPath;
-  std::int32_t clockStartHundredths = 12 * 360000;
-  int gapMilliseconds = 100;
+  std::int32_t clockStartHundredths = defaultClockStartHundredths;
+  int gapMilliseconds = defaultGapMilliseconds;
   std::string timelapsePath;  // the picture's changes as an animated GIF, if set
-  int timelapseFramesPerSecond = 10;
-  int timelapseScale = 8;
+  int timelapseFramesPerSecond = defaultTimelapseFramesPerSecond;
+  int timelapseScale = defaultTimelapseScale;
   // Either host: the drawing to open once the editing screen is up, if set.
   std::string drawingPath;
   // The window's journal of the session: --no-journal turns it off; --resume starts where the

@@ -36,7 +36,7 @@ void run(benchmark::State& state, bool withTimelapse) {
     testing::Session session(script);
     std::optional<Timelapse> timelapse;
     if (withTimelapse) {
-      timelapse.emplace(TimelapseOptions{"t.gif"});
+      timelapse.emplace(TimelapseOptions{"t.gif", 10, 8});
       timelapse->watch(session.program);
     }
     const int status = session.run();

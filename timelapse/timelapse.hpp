@@ -13,10 +13,11 @@
 
 namespace pixboard {
 
+// Every field is given: the command line holds the defaults.
 struct TimelapseOptions {
   std::string path;
-  int framesPerSecond = 10;
-  int scale = 8;  // each picture pixel a square of this many GIF pixels
+  int framesPerSecond;
+  int scale;  // each picture pixel a square of this many GIF pixels
 };
 
 // Looks at the preview whenever the editing screen shows it and adds a frame when the picture

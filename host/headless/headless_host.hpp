@@ -12,18 +12,19 @@
 #include "host/headless/key_script.hpp"
 #include "host/headless/speaker_recorder.hpp"
 #include "host/host.hpp"
+#include "host/key_script_limits.hpp"
 
 namespace pixboard {
 
 struct HeadlessOptions {
-  std::string keyScript;                            // the script's text
-  double gapSeconds = 0.1;                          // between consecutive keys
-  std::int32_t clockStartHundredths = 12 * 360000;  // time of day at the start: 12:00:00.00
-  std::string screenshotPath;                       // written at the end of the run, if set
-  std::string wavPath;                              // the speaker's output, if set
-  bool recordTones = true;                          // keep every tone for tones()
-  bool display = true;                              // false: the machine has no display
-  DrivePointer outputDrive;  // where the screenshots and the recording go: the machine's if none
+  std::string keyScript;                                            // the script's text
+  double gapSeconds = defaultGapMilliseconds / 1000.0;              // between consecutive keys
+  std::int32_t clockStartHundredths = defaultClockStartHundredths;  // time of day at the start
+  std::string screenshotPath;  // written at the end of the run, if set
+  std::string wavPath;         // the speaker's output, if set
+  bool recordTones = true;     // keep every tone for tones()
+  bool display = true;         // false: the machine has no display
+  DrivePointer outputDrive;    // where the screenshots and the recording go: the machine's if none
 };
 
 class HeadlessHost : public Host {

@@ -30,10 +30,12 @@ EM_JS(void, webCanvasClose, (), {
   Module.pixboardCanvas.hidden = true;
 });
 
-// The whole 640x350 frame lives in the wasm heap; only the changed rectangle is copied.
-EM_JS(void, webCanvasPut, (const std::uint8_t* rgba, int x, int y, int width, int height), {
-  var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 350 * 4);
-  Module.pixboardContext.putImageData(new ImageData(pixels, 640, 350), 0, 0, x, y, width, height);
+// The whole frame lives in the wasm heap; only the changed rectangle is copied.
+EM_JS(void, webCanvasPut, (const std::uint8_t* rgba, int frameWidth, int frameHeight, int x, int y,
+                           int width, int height), {
+  var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, frameWidth * frameHeight * 4);
+  Module.pixboardContext.putImageData(new ImageData(pixels, frameWidth, frameHeight), 0, 0, x, y,
+                                      width, height);
   var stats = Module.pixboardStats;
   stats.presents++;
   stats.lastPresentMs = performance.now();
@@ -213,7 +215,7 @@ void WebHost::present() {
         pixel[2] = static_cast<std::uint8_t>(rgb);
       }
     }
-    webCanvasPut(rgba_.data(), rect.x, rect.y, rect.width, rect.height);
+    webCanvasPut(rgba_.data(), screenWidth, screenHeight, rect.x, rect.y, rect.width, rect.height);
   }
 }
 
