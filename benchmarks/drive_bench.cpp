@@ -7,9 +7,9 @@
 #include <string>
 
 #include "host/drives/memory_drive.hpp"
-#include "tests/soak/drawing_fixtures.hpp"
-#include "tests/soak/soak_script.hpp"
+#include "tests/support/drawing_fixtures.hpp"
 #include "tests/support/session.hpp"
+#include "tests/support/soak_script.hpp"
 #include "tests/support/temp_directory.hpp"
 
 namespace pixboard {

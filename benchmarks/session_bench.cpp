@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/soak/drawing_fixtures.hpp"
-#include "tests/soak/soak_script.hpp"
+#include "tests/support/drawing_fixtures.hpp"
 #include "tests/support/session.hpp"
+#include "tests/support/soak_script.hpp"
 #include "tests/support/temp_directory.hpp"
 
 namespace pixboard {

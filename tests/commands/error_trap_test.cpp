@@ -12,7 +12,7 @@
 #include "assets/builtin_sprites.hpp"
 #include "services/error.hpp"
 #include "services/image_block.hpp"
-#include "tests/commands/drawing_file_scenarios.hpp"
+#include "tests/support/drawing_file_scenarios.hpp"
 
 namespace pixboard::testing {
 namespace {

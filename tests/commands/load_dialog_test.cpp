@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/commands/drawing_file_scenarios.hpp"
 #include "tests/support/child_process.hpp"
+#include "tests/support/drawing_file_scenarios.hpp"
 
 namespace pixboard::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/commands/drawing_file_scenarios.hpp"
+#include "tests/support/drawing_file_scenarios.hpp"
 
 namespace pixboard::testing {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "convert/conversion.hpp"
-#include "tests/commands/drawing_file_scenarios.hpp"
 #include "tests/convert/png_fixtures.hpp"
+#include "tests/support/drawing_file_scenarios.hpp"
 
 namespace pixboard::testing {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/commands/drawing_file_scenarios.hpp"
 #include "tests/convert/png_fixtures.hpp"
 #include "tests/support/block_pixels.hpp"
+#include "tests/support/drawing_file_scenarios.hpp"
 #include "tests/support/errors.hpp"
 
 namespace pixboard {

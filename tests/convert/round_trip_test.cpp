@@ -7,8 +7,8 @@
 
 #include "convert/conversion.hpp"
 #include "convert/conversion_error.hpp"
-#include "tests/commands/drawing_file_scenarios.hpp"
 #include "tests/convert/png_fixtures.hpp"
+#include "tests/support/drawing_file_scenarios.hpp"
 
 namespace pixboard::testing {
 namespace {

@@ -19,7 +19,7 @@
 #include "host/drives/memory_drive.hpp"
 #include "services/file_names.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
-#include "tests/soak/drawing_fixtures.hpp"
+#include "tests/support/drawing_fixtures.hpp"
 #include "tests/support/grid_check.hpp"
 #include "tests/support/session.hpp"
 

@@ -15,11 +15,11 @@
 #include <set>
 
 #include "host/headless/key_script.hpp"
-#include "tests/soak/drawing_fixtures.hpp"
-#include "tests/soak/soak_script.hpp"
+#include "tests/support/drawing_fixtures.hpp"
 #include "tests/support/grid_check.hpp"
 #include "tests/support/key_script_events.hpp"
 #include "tests/support/session.hpp"
+#include "tests/support/soak_script.hpp"
 #include "tests/support/temp_directory.hpp"
 
 namespace pixboard::testing {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/soak/soak_script.hpp"
+#include "tests/support/soak_script.hpp"
 
 namespace pixboard::testing {
 

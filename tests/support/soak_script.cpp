@@ -2,7 +2,7 @@
 // program takes exactly its keys: a key comes 100 ms after the one before, and after anything
 // that ends in a redraw (which throws typed-ahead keys away) or in the error trap's sweep, the
 // next action waits until the program is back in the editing loop.
-#include "tests/soak/soak_script.hpp"
+#include "tests/support/soak_script.hpp"
 
 #include <algorithm>
 #include <array>

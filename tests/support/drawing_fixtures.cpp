@@ -1,5 +1,5 @@
 // Drawing files for long sessions.
-#include "tests/soak/drawing_fixtures.hpp"
+#include "tests/support/drawing_fixtures.hpp"
 
 #include <charconv>
 #include <random>
