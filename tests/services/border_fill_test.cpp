@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/headless/headless_host.hpp"
+#include "tests/support/hex_rows.hpp"
 
 namespace pixboard {
 namespace {
@@ -34,25 +35,11 @@ class BorderFillTest : public ::testing::Test {
 
   // One hexadecimal digit per pixel, rows from the top.
   void draw(Point origin, const Picture& picture) {
-    for (std::size_t y = 0; y < picture.size(); ++y) {
-      for (std::size_t x = 0; x < picture[y].size(); ++x) {
-        const int colour = std::stoi(std::string(1, picture[y][x]), nullptr, 16);
-        surface_.set(origin.x + static_cast<int>(x), origin.y + static_cast<int>(y),
-                     static_cast<std::uint8_t>(colour));
-      }
-    }
+    testing::drawHexRows(surface_, origin, picture);
   }
 
   Picture read(Point origin, int width, int height) const {
-    Picture picture;
-    for (int y = 0; y < height; ++y) {
-      std::string line;
-      for (int x = 0; x < width; ++x) {
-        line += "0123456789ABCDEF"[surface_.at(origin.x + x, origin.y + y)];
-      }
-      picture.push_back(line);
-    }
-    return picture;
+    return testing::hexRows(surface_, origin, width, height);
   }
 
   Surface surface_{screenWidth, screenHeight};

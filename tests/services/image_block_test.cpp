@@ -14,6 +14,7 @@
 #include "services/error.hpp"
 
 #include "tests/support/errors.hpp"
+#include "tests/support/hex_rows.hpp"
 
 namespace pixboard {
 namespace {
@@ -38,12 +39,7 @@ class ImageBlockTest : public ::testing::Test {
 
   // Draws rows of hexadecimal colour digits with their top-left pixel at the point.
   void paint(Point topLeft, const std::vector<std::string>& rows) {
-    for (std::size_t j = 0; j < rows.size(); ++j) {
-      for (std::size_t i = 0; i < rows[j].size(); ++i) {
-        const int colour = std::stoi(std::string(1, rows[j][i]), nullptr, 16);
-        screen.writePixel(topLeft.x + static_cast<int>(i), topLeft.y + static_cast<int>(j), colour);
-      }
-    }
+    testing::drawHexRows(screen.surface(), topLeft, rows);
   }
 
   HeadlessHost host{HeadlessOptions{}};
@@ -234,12 +230,7 @@ TEST_F(ImageBlockTest, PutCombinesByExclusiveOrAndIgnoresPaddingBits) {
 // and the put, and a block taken from one surface shows the same pixels on another.
 TEST(ImageBlockSurfaceTest, TheSurfaceEdgesBoundCaptureAndPut) {
   Surface source(3, 2);
-  const std::vector<std::string> rows = {"1F0", "85C"};
-  for (int y = 0; y < 2; ++y) {
-    for (int x = 0; x < 3; ++x) {
-      source.set(x, y, static_cast<std::uint8_t>(std::stoi(rows[y].substr(x, 1), nullptr, 16)));
-    }
-  }
+  testing::drawHexRows(source, {0, 0}, {"1F0", "85C"});
   std::vector<std::int16_t> block(8, untouched);
   EXPECT_EQ(errorOf([&] { captureImage(source, {0, 0}, {3, 1}, block); }), 5);
   EXPECT_EQ(errorOf([&] { captureImage(source, {0, 0}, {2, 2}, block); }), 5);

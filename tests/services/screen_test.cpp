@@ -15,6 +15,7 @@
 #include "services/error.hpp"
 
 #include "tests/support/errors.hpp"
+#include "tests/support/hex_rows.hpp"
 
 namespace pixboard {
 namespace {
@@ -23,15 +24,7 @@ using testing::errorOf;
 
 // A rectangle of the screen as rows of hexadecimal colour digits.
 std::vector<std::string> region(const Screen& screen, int left, int top, int width, int height) {
-  std::vector<std::string> rows;
-  for (int y = top; y < top + height; ++y) {
-    std::string row;
-    for (int x = left; x < left + width; ++x) {
-      row += "0123456789ABCDEF"[screen.pixelAt(x, y)];
-    }
-    rows.push_back(row);
-  }
-  return rows;
+  return testing::hexRows(screen.surface(), {left, top}, width, height);
 }
 
 HeadlessOptions withoutDisplay() {
