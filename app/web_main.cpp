@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/undoable_editor.hpp"
 #include "app/web_last_picture.hpp"
-#include "host/common/file_closer.hpp"
 #include "host/common/recording_host.hpp"
 #include "host/common/undo_host.hpp"
 #include "host/drives/host_folder_drive.hpp"
@@ -26,6 +26,11 @@ constexpr const char* storedFolder = "/PIXBOARD";
 constexpr const char* journalFolder = "/journal";
 // Where the session is recorded when the journals' folder cannot be had.
 constexpr const char* sessionRecording = "/session.keys";
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
 
 // Through C's files: the library's copy_file would bring its streams, locales and scanf into
 // the page, half of its program. "x" leaves a file the folder already has alone.
