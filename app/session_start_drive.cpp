@@ -99,7 +99,7 @@ class SessionStartDrive::StartView : public Drive {
   std::shared_ptr<SessionStartDrive> live_;
 };
 
-SessionStartDrive::SessionStartDrive(DrivePointer below) : below_(std::move(below)) {}
+SessionStartDrive::SessionStartDrive(DrivePointer below) : ForwardingDrive(std::move(below)) {}
 
 DrivePointer SessionStartDrive::startView() {
   return std::make_shared<StartView>(shared_from_this());

@@ -9,26 +9,15 @@
 #include <vector>
 
 #include "host/drive.hpp"
+#include "host/drives/forwarding_drive.hpp"
 
 namespace pixboard::testing {
 
-class FullDrive : public Drive {
+class FullDrive : public ForwardingDrive {
  public:
   FullDrive(DrivePointer below, std::uint64_t roomBytes)
-      : below_(std::move(below)), room_(std::make_shared<std::uint64_t>(roomBytes)) {}
+      : ForwardingDrive(std::move(below)), room_(std::make_shared<std::uint64_t>(roomBytes)) {}
 
-  std::string root() override { return below_->root(); }
-  DriveFailure currentDirectory(std::string& path) override {
-    return below_->currentDirectory(path);
-  }
-  bool holds(const std::string& path) override { return below_->holds(path); }
-  bool isFolder(const std::string& path) override { return below_->isFolder(path); }
-  DriveFailure openForReading(const std::string& path, std::unique_ptr<DriveFile>& file) override {
-    return below_->openForReading(path, file);
-  }
-  DriveFailure openForProbe(const std::string& path, std::unique_ptr<DriveFile>& file) override {
-    return below_->openForProbe(path, file);
-  }
   DriveFailure openForReplacing(const std::string& path,
                                 std::unique_ptr<DriveFile>& file) override {
     std::unique_ptr<DriveFile> opened;
@@ -38,11 +27,6 @@ class FullDrive : public Drive {
     }
     return failure;
   }
-  DriveFailure list(const std::string& folder, const NameFilter& filter,
-                    std::vector<DriveEntry>& entries) override {
-    return below_->list(folder, filter, entries);
-  }
-  DriveFailure remove(const std::string& path) override { return below_->remove(path); }
   DriveFailure freeBytes(const std::string& folder, std::uint64_t& bytes) override {
     bytes = *room_;
     (void)folder;
@@ -77,7 +61,6 @@ class FullDrive : public Drive {
     std::shared_ptr<std::uint64_t> room_;
   };
 
-  DrivePointer below_;
   std::shared_ptr<std::uint64_t> room_;
 };
 
