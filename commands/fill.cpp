@@ -12,9 +12,10 @@ Entry fillCommand(Program& program) {
   Screen& screen = program.services.screen;
   EditorState& state = program.state;
   takeSnapshot(program);
-  borderFill(screen, geometry::previewPixel(state.column, state.row), state.penColour);
+  borderFill(screen, geometry::previewPixel(state.cursor.column, state.cursor.row),
+             state.pens.penColour);
   rebuildGridFromPreview(program);
-  state.autoMode = 0;
+  state.pens.autoMode = 0;
   showAutoLabel(program);
   return Entry::editLoop;
 }

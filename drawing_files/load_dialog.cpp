@@ -34,7 +34,7 @@ Entry loadDialog(Program& program) {
   takeSnapshot(program);
   program.dialogCaptureHeld = true;
 
-  std::string& name = program.state.loadName;
+  std::string& name = program.state.dialogNames.loadName;
   for (;;) {
     if (!askDrawingName(program, loadPrompt, name)) {
       return Entry::programEnded;

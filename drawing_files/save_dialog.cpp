@@ -45,7 +45,7 @@ Entry saveDialog(Program& program) {
   takeSnapshot(program);
   program.dialogCaptureHeld = true;
 
-  std::string& name = program.state.saveName;
+  std::string& name = program.state.dialogNames.saveName;
   for (;;) {
     if (!askDrawingName(program, savePrompt, name)) {
       return Entry::programEnded;

@@ -15,22 +15,23 @@ void putCursorSprite(Program& program, int x, int y) {
 }  // namespace
 
 void CursorSprite::showAtCursor(Program& program) {
-  EditorState& state = program.state;
-  state.previousCursorX = state.cursorX;
-  state.previousCursorY = state.cursorY;
-  putCursorSprite(program, state.cursorX, state.cursorY);
+  const EditorState::Cursor& cursor = program.state.cursor;
+  previousCursorX_ = cursor.cursorX;
+  previousCursorY_ = cursor.cursorY;
+  putCursorSprite(program, cursor.cursorX, cursor.cursorY);
   drawn_ = true;
 }
 
 void CursorSprite::takeAway(Program& program) {
   if (drawn_) {
-    putCursorSprite(program, program.state.previousCursorX, program.state.previousCursorY);
+    putCursorSprite(program, previousCursorX_, previousCursorY_);
     drawn_ = false;
   }
 }
 
 void CursorSprite::flipAtCursor(Program& program) {
-  putCursorSprite(program, program.state.cursorX, program.state.cursorY);
+  const EditorState::Cursor& cursor = program.state.cursor;
+  putCursorSprite(program, cursor.cursorX, cursor.cursorY);
 }
 
 }  // namespace pixboard

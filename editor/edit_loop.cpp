@@ -39,22 +39,25 @@ void showPosition(Program& program) {
   Screen& screen = program.services.screen;
   screen.locateText(2, 65);
   screen.printText("X=", false);
-  screen.printNumber(program.state.column, false);
+  screen.printNumber(program.state.cursor.column, false);
   screen.printText(" ", true);
   screen.locateText(2, 73);
   screen.printText("Y=", false);
-  screen.printNumber(program.state.row, true);
+  screen.printNumber(program.state.cursor.row, true);
 }
 
-void moveTo(EditorState& state, CellPosition position) {
-  state.column = position.column;
-  state.row = position.row;
-  state.cursorX = geometry::cursorXForColumn(position.column);
-  state.cursorY = geometry::cursorYForRow(position.row);
+void moveTo(EditorState::Cursor& cursor, CellPosition position) {
+  cursor.column = position.column;
+  cursor.row = position.row;
+  cursor.cursorX = geometry::cursorXForColumn(position.column);
+  cursor.cursorY = geometry::cursorYForRow(position.row);
 }
 
-bool cursorMoved(const EditorState& state) {
-  return state.previousCursorX != state.cursorX || state.previousCursorY != state.cursorY;
+// Whether the cursor has left the place where the sprite was last shown.
+bool cursorMoved(const Program& program) {
+  const EditorState::Cursor& cursor = program.state.cursor;
+  const CursorSprite& sprite = program.cursorSprite;
+  return sprite.previousCursorX() != cursor.cursorX || sprite.previousCursorY() != cursor.cursorY;
 }
 
 // Paints the cell under the cursor and its preview pixel. The fill paints over the sprite where
@@ -62,14 +65,15 @@ bool cursorMoved(const EditorState& state) {
 // at the cursor, in AUTO mode too.
 Entry paintCell(Program& program) {
   Screen& screen = program.services.screen;
-  const EditorState& state = program.state;
+  const EditorState::Cursor& cursor = program.state.cursor;
+  const int penColour = program.state.pens.penColour;
   CursorSprite& sprite = program.cursorSprite;
-  if (cursorMoved(state)) {
+  if (cursorMoved(program)) {
     sprite.takeAway(program);
   }
-  const geometry::CellInterior cell = geometry::cellInterior(state.column, state.row);
-  screen.fillBox(cell.topLeft, cell.bottomRight, state.penColour);
-  screen.setPixel(geometry::previewPixel(state.column, state.row), state.penColour);
+  const geometry::CellInterior cell = geometry::cellInterior(cursor.column, cursor.row);
+  screen.fillBox(cell.topLeft, cell.bottomRight, penColour);
+  screen.setPixel(geometry::previewPixel(cursor.column, cursor.row), penColour);
   sprite.paintedOver();
   sprite.showAtCursor(program);
   blinkCursor(program);
@@ -80,7 +84,7 @@ Entry paintCell(Program& program) {
 // that something painted over is just shown again.
 Entry cursorStep(Program& program) {
   CursorSprite& sprite = program.cursorSprite;
-  if (cursorMoved(program.state) || !sprite.drawn()) {
+  if (cursorMoved(program) || !sprite.drawn()) {
     sprite.takeAway(program);
     sprite.showAtCursor(program);
   }
@@ -112,22 +116,22 @@ Entry editLoop(Program& program) {
   const KeyDispatch dispatch = dispatchKey(state.keyText);
   switch (dispatch.action) {
     case KeyAction::move:
-      moveTo(state, moveCursor({state.column, state.row}, dispatch.move));
+      moveTo(state.cursor, moveCursor({state.cursor.column, state.cursor.row}, dispatch.move));
       break;
     case KeyAction::gridColourUp:
-      state.gridColour = nextColour(state.gridColour);
+      state.pens.gridColour = nextColour(state.pens.gridColour);
       return Entry::drawGridAndPanels;
     case KeyAction::gridColourDown:
-      state.gridColour = previousColour(state.gridColour);
+      state.pens.gridColour = previousColour(state.pens.gridColour);
       return Entry::drawGridAndPanels;
     case KeyAction::penColourUp:
-      state.penColour = nextColour(state.penColour);
+      state.pens.penColour = nextColour(state.pens.penColour);
       return Entry::drawSwatchAndFrame;
     case KeyAction::penColourDown:
-      state.penColour = previousColour(state.penColour);
+      state.pens.penColour = previousColour(state.pens.penColour);
       return Entry::drawSwatchAndFrame;
     case KeyAction::toggleAuto:
-      state.autoMode = state.autoMode == 1 ? 0 : 1;
+      state.pens.autoMode = state.pens.autoMode == 1 ? 0 : 1;
       showAutoLabel(program);
       break;
     case KeyAction::command:
@@ -136,7 +140,7 @@ Entry editLoop(Program& program) {
       break;
   }
 
-  if (state.autoMode == 1 || state.keyText == " ") {
+  if (state.pens.autoMode == 1 || state.keyText == " ") {
     return paintCell(program);
   }
   return cursorStep(program);

@@ -10,25 +10,35 @@
 
 namespace pixboard {
 
-// The program's variables, by concern. The cursor sprite (CursorSprite) alone writes where it
-// was last shown, previousCursorX and previousCursorY.
+// The program's variables, grouped by concern. Where the cursor sprite was last shown, and
+// whether it is still drawn there, belongs to the sprite (CursorSprite).
 struct EditorState {
-  // The cursor: its cell, and its sprite's place on the screen now and when last shown.
-  int column = 0;
-  int row = 0;
-  int cursorX = 0;
-  int cursorY = 0;
-  int previousCursorX = 0;
-  int previousCursorY = 0;
-  // The pens: the painting colour, the grid's colour and AUTO painting with its label.
-  int penColour = 0;
-  int gridColour = 0;
-  int autoMode = 0;
-  std::string autoLabel;
-  // The last key read, and the names the save and load dialogs last took.
+  // The cell under the cursor, counted from 1, and the top-left corner of its interior, where
+  // the sprite stands: cursorX = 10 * column + 1, cursorY = 10 * row + 1.
+  struct Cursor {
+    int column = 0;
+    int row = 0;
+    int cursorX = 0;
+    int cursorY = 0;
+  };
+  // The colour cells are painted in, the grid's colour, and AUTO painting with its label.
+  struct Pens {
+    int penColour = 0;
+    int gridColour = 0;
+    int autoMode = 0;
+    std::string autoLabel;
+  };
+  // The base names the load and save dialogs last took.
+  struct DialogNames {
+    std::string loadName;
+    std::string saveName;
+  };
+
+  Cursor cursor;
+  Pens pens;
+  DialogNames dialogNames;
+  // The last key read, or a question's answer.
   std::string keyText;
-  std::string loadName;
-  std::string saveName;
   // The help screen's frame colour, which steps on each pass.
   int helpFrameColour = 0;
 };

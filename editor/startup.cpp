@@ -63,19 +63,19 @@ Entry restartEditor(Program& program) {
   program.cursorSpriteUsable = false;
   program.logoSpriteUsable = false;
   program.dialogCaptureHeld = false;
-  program.cursorSprite.paintedOver();
+  program.cursorSprite = {};
 
   screen.clearScreen();
   screen.hideKeyLine();
   screen.setGraphicsMode();
 
-  state.cursorX = geometry::cursorXForColumn(initialColumn);
-  state.cursorY = geometry::cursorYForRow(initialRow);
-  state.column = initialColumn;
-  state.row = initialRow;
-  state.penColour = initialPenColour;
-  state.gridColour = initialGridColour;
-  state.autoMode = 0;
+  state.cursor.cursorX = geometry::cursorXForColumn(initialColumn);
+  state.cursor.cursorY = geometry::cursorYForRow(initialRow);
+  state.cursor.column = initialColumn;
+  state.cursor.row = initialRow;
+  state.pens.penColour = initialPenColour;
+  state.pens.gridColour = initialGridColour;
+  state.pens.autoMode = 0;
 
   program.trap.installErrorTrap(Entry::errorTrap);
 
@@ -121,18 +121,18 @@ Entry drawGridAndPanels(Program& program) {
 
   for (int i = 0; i <= rows; ++i) {
     const int y = gridTop + cellPitch * i;
-    screen.drawLine({gridLeft, y}, {gridRight, y}, state.gridColour);
+    screen.drawLine({gridLeft, y}, {gridRight, y}, state.pens.gridColour);
   }
   for (int j = 0; j <= columns; ++j) {
     const int x = gridLeft + cellPitch * j;
-    screen.drawLine({x, gridTop}, {x, gridBottom}, state.gridColour);
+    screen.drawLine({x, gridTop}, {x, gridBottom}, state.pens.gridColour);
   }
 
   screen.locateText(7, 65);
   screen.printText("HELP: 'H'", true);
   screen.locateText(3, 65);
   screen.printText("FILE: ", false);
-  screen.printText(state.loadName, true);
+  screen.printText(state.dialogNames.loadName, true);
   return Entry::drawSwatchAndFrame;
 }
 
@@ -142,8 +142,8 @@ Entry drawSwatchAndFrame(Program& program) {
 
   screen.locateText(16, 64);
   screen.printText("   COLOR   ", true);
-  screen.drawBox({520, 235}, {580, 295}, state.gridColour);
-  screen.fillBox({525, 240}, {575, 290}, state.penColour);
+  screen.drawBox({520, 235}, {580, 295}, state.pens.gridColour);
+  screen.fillBox({525, 240}, {575, 290}, state.pens.penColour);
   screen.locateText(11, 65);
   screen.printText("   DRAW   ", true);
   screen.drawBox({527, 158}, {576, 194}, previewFrameColour);
@@ -152,11 +152,11 @@ Entry drawSwatchAndFrame(Program& program) {
 
 void showAutoLabel(Program& program) {
   EditorState& state = program.state;
-  state.autoLabel = state.autoMode == 0 ? "OFF" : "ON ";
+  state.pens.autoLabel = state.pens.autoMode == 0 ? "OFF" : "ON ";
   Screen& screen = program.services.screen;
   screen.locateText(8, 65);
   screen.printText("AUTO: ", false);
-  screen.printText(state.autoLabel, true);
+  screen.printText(state.pens.autoLabel, true);
 }
 
 }  // namespace pixboard

@@ -72,8 +72,8 @@ TEST_P(ConfirmPromptTest, OtherKeysAskAgainWithTheSoundAndNoBlanksTheQuestion) {
   }
   // Editing goes on with nothing changed.
   const PassView& afterNo = session.passes[session.passAfterKey("n")];
-  EXPECT_EQ(afterNo.state.column, 1);
-  EXPECT_EQ(afterNo.state.penColour, 4);
+  EXPECT_EQ(afterNo.state.cursor.column, 1);
+  EXPECT_EQ(afterNo.state.pens.penColour, 4);
   EXPECT_EQ(session.passes.back().state.keyText, "");
 }
 

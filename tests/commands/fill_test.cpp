@@ -45,8 +45,8 @@ TEST_F(FillCommandTest, ClosedOutlineFilledFromInsideChangesExactlyItsInside) {
       "<Left> <Left> <Up> <Up> <Right>p";
   Session session(keys, folder.drive());
   const BeforeAfter views = runFill(session, keys);
-  ASSERT_EQ(views.after.state.column, 3);
-  ASSERT_EQ(views.after.state.row, 3);
+  ASSERT_EQ(views.after.state.cursor.column, 3);
+  ASSERT_EQ(views.after.state.cursor.row, 3);
   const std::vector<int> before = captureArea(views.before.pixels);
   const std::vector<int> after = captureArea(views.after.pixels);
   for (int y = 160; y <= 190; ++y) {
@@ -100,7 +100,7 @@ TEST_F(FillCommandTest, PenColourFourFloodsTheScreenExceptWhatColourFourEncloses
       ASSERT_EQ(pixelAt(after, x, y), enclosed ? 0 : 4) << x << ", " << y;
     }
   }
-  EXPECT_EQ(session.passes.back().state.autoLabel, "OFF");
+  EXPECT_EQ(session.passes.back().state.pens.autoLabel, "OFF");
   EXPECT_EQ(session.textAt(8, 65, 9), "AUTO: OFF");
 }
 
@@ -125,7 +125,7 @@ TEST_F(FillCommandTest, SeedOfThePenColourFillsNothingButSwitchesAutoOff) {
   Session session("a<Right>p<Right>", folder.drive());
   const BeforeAfter views = runFill(session, "a<Right>p");
   EXPECT_EQ(captureArea(views.after.pixels), captureArea(views.before.pixels));
-  EXPECT_EQ(views.after.state.autoMode, 0);
+  EXPECT_EQ(views.after.state.pens.autoMode, 0);
   EXPECT_EQ(session.textAt(8, 65, 9), "AUTO: OFF");
   const Screen& screen = session.screen();
   EXPECT_EQ(previewColour(screen, 1, 1), 1);

@@ -129,8 +129,8 @@ TEST_P(HelpKeysTest, ClosesOnlyOnAnExitKey) {
       }
     }
   }
-  EXPECT_EQ(back.state.column, 1);
-  EXPECT_EQ(back.state.row, 1);
+  EXPECT_EQ(back.state.cursor.column, 1);
+  EXPECT_EQ(back.state.cursor.row, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -40,7 +40,7 @@ TEST_F(LoadDialogTest, SavedPictureComesBackInANewSession) {
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   expectPicture(session, samplePicture);
   EXPECT_EQ(session.textAt(3, 65, 10), "FILE: pic ");
-  EXPECT_EQ(session.program.state.loadName, "pic");
+  EXPECT_EQ(session.program.state.dialogNames.loadName, "pic");
   EXPECT_EQ(snapshotWords(session), drawingWords(samplePicture));
   EXPECT_FALSE(session.program.services.channel.isOpen());
 }
@@ -68,7 +68,7 @@ TEST_F(LoadDialogTest, MissingOrEmptyFileIsDeletedAndTheNameAskedAgain) {
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(folder.names(), spriteFiles);
     EXPECT_EQ(questionTones(session), 2);
-    EXPECT_EQ(session.program.state.loadName, "q");
+    EXPECT_EQ(session.program.state.dialogNames.loadName, "q");
     EXPECT_EQ(session.textAt(3, 65, 10), "FILE: q   ");
     expectPicture(session, oneCell);
   }
@@ -173,7 +173,7 @@ TEST_F(LoadDialogTest, UnusableFileLeavesThePictureAsItWas) {
       if (program.trap.errorCode() != 0 && errorSeen == 0) {
         errorSeen = program.trap.errorCode();
         EXPECT_FALSE(program.services.channel.isOpen());
-        EXPECT_EQ(program.state.loadName, "bad");
+        EXPECT_EQ(program.state.dialogNames.loadName, "bad");
         expectPicture(session, oneCell);
       }
     };

@@ -47,9 +47,9 @@ TEST_F(PictureCommandTest, ClearThenRestoreGivesThePictureBackTwice) {
   for (const PassView* view : {&afterRestore, &afterSecondRestore}) {
     EXPECT_EQ(captureArea(view->pixels), captureArea(before.pixels));
     EXPECT_TRUE(gridShowsPreview(*view, program, CursorShown::no));
-    EXPECT_EQ(view->state.column, 3);
-    EXPECT_EQ(view->state.row, 3);
-    EXPECT_EQ(view->state.penColour, 4);
+    EXPECT_EQ(view->state.cursor.column, 3);
+    EXPECT_EQ(view->state.cursor.row, 3);
+    EXPECT_EQ(view->state.pens.penColour, 4);
     for (int y = 4 * cellHeight; y < 5 * cellHeight; ++y) {
       for (int x = 64 * cellWidth; x < 80 * cellWidth; ++x) {
         ASSERT_EQ(pixelAt(view->pixels, x, y), 0);
@@ -66,7 +66,7 @@ TEST_F(PictureCommandTest, NewBringsBackTheStartUpScreenExactly) {
   const PassView& start = session.passes.front();
   const PassView& restarted = session.passAt(lastKeySeconds(keys));
   EXPECT_EQ(restarted.pixels, start.pixels);
-  expectStartUpState(restarted.state);
+  expectStartUpState(restarted.state, restarted.cursorSprite);
   for (std::int16_t word : session.program.images.snapshot) {
     ASSERT_EQ(word, 0);
   }

@@ -38,7 +38,7 @@ TEST_F(SaveDialogTest, NewNameWritesTheSnapshotAsOneLineAndReturnsToThePicture) 
   EXPECT_EQ(folder.readFile("PIC.DRW").substr(0, 8), " 43  31 ");
   EXPECT_EQ(shortBeeps(session), 0);
   EXPECT_EQ(questionTones(session), 1);
-  EXPECT_EQ(session.program.state.saveName, "pic");
+  EXPECT_EQ(session.program.state.dialogNames.saveName, "pic");
   EXPECT_EQ(session.textAt(3, 65, 10), "FILE:     ");
   expectPicture(session, oneCell);
   EXPECT_FALSE(session.program.dialogCaptureHeld);
@@ -120,7 +120,7 @@ TEST_F(SaveDialogTest, QuitNameTouchesNoFile) {
     Session session(" sy" + name + "<Enter>", folder.drive());
     EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(folder.names(), spriteFiles);
-    EXPECT_EQ(session.program.state.saveName, name);
+    EXPECT_EQ(session.program.state.dialogNames.saveName, name);
     EXPECT_EQ(session.textAt(3, 65, 10), "FILE:     ");
     expectPicture(session, oneCell);
   }
@@ -137,8 +137,8 @@ TEST_F(SaveDialogTest, CtrlCAtTheNamePromptEndsTheProgram) {
     ASSERT_GT(promptRow, 1);
     EXPECT_EQ(rowText(session, promptRow).substr(20),
               std::string(*dialog == 's' ? "SAVE" : "LOAD") + " FILE-NAME:ab*Break*");
-    EXPECT_EQ(session.program.state.saveName, "");
-    EXPECT_EQ(session.program.state.loadName, "");
+    EXPECT_EQ(session.program.state.dialogNames.saveName, "");
+    EXPECT_EQ(session.program.state.dialogNames.loadName, "");
     EXPECT_EQ(folder.names(), spriteFiles);
   }
 }

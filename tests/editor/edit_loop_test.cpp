@@ -37,12 +37,12 @@ TEST_P(EditLoopMoveTest, MovesTheCursorAndItsSprite) {
   Session session(GetParam().keys, folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const EditorState& state = session.program.state;
-  EXPECT_EQ(state.column, GetParam().column);
-  EXPECT_EQ(state.row, GetParam().row);
-  EXPECT_EQ(state.cursorX, 10 * GetParam().column + 1);
-  EXPECT_EQ(state.cursorY, 10 * GetParam().row + 1);
-  EXPECT_EQ(state.previousCursorX, state.cursorX);
-  EXPECT_EQ(state.previousCursorY, state.cursorY);
+  EXPECT_EQ(state.cursor.column, GetParam().column);
+  EXPECT_EQ(state.cursor.row, GetParam().row);
+  EXPECT_EQ(state.cursor.cursorX, 10 * GetParam().column + 1);
+  EXPECT_EQ(state.cursor.cursorY, 10 * GetParam().row + 1);
+  EXPECT_EQ(session.program.cursorSprite.previousCursorX(), state.cursor.cursorX);
+  EXPECT_EQ(session.program.cursorSprite.previousCursorY(), state.cursor.cursorY);
   EXPECT_EQ(session.textAt(2, 65, 14), positionLine(GetParam().column, GetParam().row));
 }
 
@@ -97,7 +97,7 @@ TEST_F(EditLoopTest, HeldMovementKeyInAutoModeDrawsALine) {
   EXPECT_EQ(previewColour(screen, 1, 2), 0);
   // Each AUTO pass paints over the sprite and shows it again: the line holds no stray sprite.
   EXPECT_TRUE(gridShowsPreview(session.program, CursorShown::yes));
-  EXPECT_EQ(session.program.state.autoLabel, "ON ");
+  EXPECT_EQ(session.program.state.pens.autoLabel, "ON ");
 }
 
 TEST_F(EditLoopTest, AutoPaintsEveryPassWithTheColourOfTheMoment) {
@@ -147,8 +147,8 @@ TEST_P(ColourKeyTest, StepsAndWrapsAndRedraws) {
   Session session(GetParam().keys, folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   const EditorState& state = session.program.state;
-  EXPECT_EQ(state.penColour, GetParam().penColour);
-  EXPECT_EQ(state.gridColour, GetParam().gridColour);
+  EXPECT_EQ(state.pens.penColour, GetParam().penColour);
+  EXPECT_EQ(state.pens.gridColour, GetParam().gridColour);
   // The swatch shows the pen colour inside an outline of the grid colour; the grid lines and
   // the swatch outline are in the grid colour (colour 0 too, the colour of the cleared screen).
   EXPECT_EQ(session.pixel(550, 265), GetParam().penColour);
@@ -177,7 +177,7 @@ class DiscardTest : public EditLoopTest, public ::testing::WithParamInterface<Di
 TEST_P(DiscardTest, KeysTypedAheadOfTheRedrawAreDiscarded) {
   Session session(GetParam().keys, folder.drive());
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
-  EXPECT_EQ(session.program.state.penColour, GetParam().penColour);
+  EXPECT_EQ(session.program.state.pens.penColour, GetParam().penColour);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, DiscardTest,
@@ -235,7 +235,7 @@ TEST_F(EditLoopTest, TypedKeyEndsTheWaitAtOnce) {
 TEST_F(EditLoopTest, HeldKeyMovesAtTheRepeatRateWithoutBacklog) {
   Session session("<gap 33><Right><Right><Right><Right><Right><Right>", folder.drive());
   expectTimes(passTimes(session), {0, 0.033, 0.066, 0.099, 0.132, 0.165, 0.198, 0.698});
-  EXPECT_EQ(session.program.state.column, 7);
+  EXPECT_EQ(session.program.state.cursor.column, 7);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ namespace {
 struct FirstPass {
   std::vector<std::uint8_t> pixels;
   EditorState state;
+  CursorSprite cursorSprite;
 };
 
 std::optional<FirstPass> runToFirstPass(Session& session) {
@@ -29,7 +30,7 @@ std::optional<FirstPass> runToFirstPass(Session& session) {
   session.program.onEditPass = [&](const Program& program) {
     if (!first) {
       const Pixels pixels = pixelsOf(program.services.screen);
-      first = FirstPass{{pixels.begin(), pixels.end()}, program.state};
+      first = FirstPass{{pixels.begin(), pixels.end()}, program.state, program.cursorSprite};
     }
   };
   session.run();
@@ -105,8 +106,8 @@ TEST(StartupTest, FirstPassFindsTheWholeEditingScreen) {
   EXPECT_EQ(pixelAt(pixels, 528, 159), 0);
   EXPECT_EQ(pixelAt(pixels, 575, 193), 0);
 
-  expectStartUpState(first->state);
-  EXPECT_EQ(first->state.loadName, "");
+  expectStartUpState(first->state, first->cursorSprite);
+  EXPECT_EQ(first->state.dialogNames.loadName, "");
 }
 
 TEST(StartupTest, PositionLineShowsTheCellAfterTheFirstPass) {

@@ -93,7 +93,7 @@ class PassChecker {
     // Painted over, the sprite may be shown again at the cursor or still be nowhere.
     paintedOver_ = paintedOver_ && census.spriteShown.empty();
     const std::string fault =
-        testing::gridFault(census, {state.column, state.row},
+        testing::gridFault(census, {state.cursor.column, state.cursor.row},
                            paintedOver_ ? testing::CursorShown::no : testing::CursorShown::yes);
     fuzzing::require(fault.empty(), fault);
   }

@@ -93,8 +93,9 @@ class Observer {
           action != lastAction_ && action >= 0 && script_.actions[action].paintsOverSprite;
       lastAction_ = action;
     }
-    const std::string place = spritePlaceFault(census, {program.state.column, program.state.row},
-                                               paintedOver ? CursorShown::no : CursorShown::yes);
+    const std::string place =
+        spritePlaceFault(census, {program.state.cursor.column, program.state.cursor.row},
+                         paintedOver ? CursorShown::no : CursorShown::yes);
     if (!place.empty()) {
       fault(place);
     }

@@ -64,7 +64,7 @@ inline void expectPicture(const Session& session, const std::vector<PaintedCell>
   int wrongCells = 0;
   for (int row = 1; row <= 30; ++row) {
     for (int column = 1; column <= 42; ++column) {
-      const bool underCursor = column == state.column && row == state.row;
+      const bool underCursor = column == state.cursor.column && row == state.cursor.row;
       wrongCells += !underCursor && !cellShows(column, row, colourOf(column, row));
     }
   }

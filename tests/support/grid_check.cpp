@@ -9,15 +9,16 @@
 namespace pixboard::testing {
 
 std::string cursorFault(const EditorState& state) {
-  if (state.column < 1 || state.column > geometry::columns || state.row < 1 ||
-      state.row > geometry::rows) {
-    return "cursor on column " + std::to_string(state.column) + ", row " +
-           std::to_string(state.row);
+  if (state.cursor.column < 1 || state.cursor.column > geometry::columns || state.cursor.row < 1 ||
+      state.cursor.row > geometry::rows) {
+    return "cursor on column " + std::to_string(state.cursor.column) + ", row " +
+           std::to_string(state.cursor.row);
   }
-  if (state.cursorX != geometry::cursorXForColumn(state.column) ||
-      state.cursorY != geometry::cursorYForRow(state.row)) {
-    return "cursor at (" + std::to_string(state.cursorX) + ", " + std::to_string(state.cursorY) +
-           ") for column " + std::to_string(state.column) + ", row " + std::to_string(state.row);
+  if (state.cursor.cursorX != geometry::cursorXForColumn(state.cursor.column) ||
+      state.cursor.cursorY != geometry::cursorYForRow(state.cursor.row)) {
+    return "cursor at (" + std::to_string(state.cursor.cursorX) + ", " +
+           std::to_string(state.cursor.cursorY) + ") for column " +
+           std::to_string(state.cursor.column) + ", row " + std::to_string(state.cursor.row);
   }
   return "";
 }

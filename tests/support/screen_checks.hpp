@@ -78,29 +78,29 @@ inline ::testing::AssertionResult gridShowsPreview(Pixels pixels, Cell cursor,
 
 inline ::testing::AssertionResult gridShowsPreview(const Program& program, CursorShown shown) {
   return gridShowsPreview(pixelsOf(program.services.screen),
-                          {program.state.column, program.state.row}, program.images.cursorSprite,
-                          shown);
+                          {program.state.cursor.column, program.state.cursor.row},
+                          program.images.cursorSprite, shown);
 }
 
 inline ::testing::AssertionResult gridShowsPreview(const PassView& view, const Program& program,
                                                    CursorShown shown) {
-  return gridShowsPreview(view.pixels, {view.state.column, view.state.row},
+  return gridShowsPreview(view.pixels, {view.state.cursor.column, view.state.cursor.row},
                           program.images.cursorSprite, shown);
 }
 
-// The editing state as the start-up leaves it: the cursor on cell (1, 1), pen colour 1, grid
-// colour 10, AUTO off.
-inline void expectStartUpState(const EditorState& state) {
-  EXPECT_EQ(state.cursorX, 11);
-  EXPECT_EQ(state.cursorY, 11);
-  EXPECT_EQ(state.previousCursorX, 11);
-  EXPECT_EQ(state.previousCursorY, 11);
-  EXPECT_EQ(state.column, 1);
-  EXPECT_EQ(state.row, 1);
-  EXPECT_EQ(state.penColour, 1);
-  EXPECT_EQ(state.gridColour, 10);
-  EXPECT_EQ(state.autoMode, 0);
-  EXPECT_EQ(state.autoLabel, "OFF");
+// The editing state as the start-up leaves it: the cursor on cell (1, 1) with its sprite shown
+// there, pen colour 1, grid colour 10, AUTO off.
+inline void expectStartUpState(const EditorState& state, const CursorSprite& sprite) {
+  EXPECT_EQ(state.cursor.cursorX, 11);
+  EXPECT_EQ(state.cursor.cursorY, 11);
+  EXPECT_EQ(sprite.previousCursorX(), 11);
+  EXPECT_EQ(sprite.previousCursorY(), 11);
+  EXPECT_EQ(state.cursor.column, 1);
+  EXPECT_EQ(state.cursor.row, 1);
+  EXPECT_EQ(state.pens.penColour, 1);
+  EXPECT_EQ(state.pens.gridColour, 10);
+  EXPECT_EQ(state.pens.autoMode, 0);
+  EXPECT_EQ(state.pens.autoLabel, "OFF");
 }
 
 // Whether pixel (x, y) lies in the text cells of row `row`, columns `first` to `last`.

@@ -36,7 +36,7 @@ int Session::run() {
 void Session::watchPasses() {
   program.onEditPass = [this](const Program& watched) {
     const auto& pixels = watched.services.screen.framebuffer().pixels;
-    passes.push_back({host.nowSeconds(), watched.state.keyText, watched.state,
+    passes.push_back({host.nowSeconds(), watched.state.keyText, watched.state, watched.cursorSprite,
                       std::vector<std::uint8_t>(pixels.begin(), pixels.end()),
                       watched.trap.errorCode()});
   };

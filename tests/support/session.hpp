@@ -40,6 +40,7 @@ struct PassView {
   double seconds;
   std::string keyText;  // the key of the pass before (or a question's answer)
   EditorState state;
+  CursorSprite cursorSprite;
   std::vector<std::uint8_t> pixels;
   int errorCode = 0;  // the error the trap handled last
 };
