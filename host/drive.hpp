@@ -103,6 +103,8 @@ class Drive {
   // The files and folders in `folder` whose names the filter wants, in any order.
   virtual DriveFailure list(const std::string& folder, const NameFilter& filter,
                             std::vector<DriveEntry>& entries) = 0;
+  // Removes the file at `path`. A link is left as it is (and answers none): the program removes
+  // only files it could have made, and it makes no links.
   virtual DriveFailure remove(const std::string& path) = 0;
   // The bytes free for the user on the drive that holds `folder`.
   virtual DriveFailure freeBytes(const std::string& folder, std::uint64_t& bytes) = 0;

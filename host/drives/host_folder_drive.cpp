@@ -213,7 +213,16 @@ DriveFailure HostFolderDrive::list(const std::string& folder, const NameFilter& 
   return DriveFailure::none;
 }
 
+// A link stays, and so does the file at its end: the program never makes a link, and a load
+// takes one to an empty file for a missing drawing, whose deletion is only the probe's.
 DriveFailure HostFolderDrive::remove(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    return driveFailureOf(errno);
+  }
+  if (S_ISLNK(status.st_mode)) {
+    return DriveFailure::none;
+  }
   return ::unlink(path.c_str()) == 0 ? DriveFailure::none : driveFailureOf(errno);
 }
 

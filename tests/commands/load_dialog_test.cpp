@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -181,6 +182,21 @@ TEST_F(LoadDialogTest, UnusableFileLeavesThePictureAsItWas) {
     EXPECT_EQ(errorSeen, test.error);
     expectPicture(session, {{5, 5, 4}});
   }
+}
+
+// A link to an empty file reads as no drawing, as the empty file does; but the program made
+// neither, so both stay: only the empty file the probe stood for is forgotten.
+TEST_F(LoadDialogOnAFolderTest, LinkToAnEmptyFileIsNotFoundAndKept) {
+  folder.writeFile("empty", "");
+  ASSERT_EQ(::symlink("empty", "NOPE.DRW"), 0);
+  Session session(" lynope<Enter>kq<Enter>");
+  EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
+  EXPECT_EQ(questionTones(session), 2);
+  EXPECT_EQ(session.program.state.loadName, "q");
+  EXPECT_TRUE(std::filesystem::is_symlink("NOPE.DRW"));
+  EXPECT_EQ(folder.readFile("NOPE.DRW"), "");
+  EXPECT_EQ(namesIn(folder.path()),
+            (std::vector<std::string>{"NOPE.DRW", "PIXBOARD.ICO", "PIXBOARD.PRG", "empty"}));
 }
 
 // The bytes of address space the process holds now.
