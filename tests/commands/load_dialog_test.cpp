@@ -192,7 +192,7 @@ TEST_F(LoadDialogOnAFolderTest, LinkToAnEmptyFileIsNotFoundAndKept) {
   Session session(" lynope<Enter>kq<Enter>");
   EXPECT_EQ(session.run(), ExitStatus::scriptRanOut);
   EXPECT_EQ(questionTones(session), 2);
-  EXPECT_EQ(session.program.state.loadName, "q");
+  EXPECT_EQ(session.program.state.dialogNames.loadName, "q");
   EXPECT_TRUE(std::filesystem::is_symlink("NOPE.DRW"));
   EXPECT_EQ(folder.readFile("NOPE.DRW"), "");
   EXPECT_EQ(namesIn(folder.path()),
