@@ -81,7 +81,7 @@ void writeAnimation(const std::vector<std::string>& drawings, const std::string&
   } catch (const ConversionError& error) {
     throw ConversionError(gif + ": " + error.what());
   }
-  std::unique_ptr<PendingFile> pending = pendingOutput(gif, bytes);
+  std::unique_ptr<DriveFile> pending = pendingOutput(gif, bytes);
   commitOutput(gif, *pending);
 }
 

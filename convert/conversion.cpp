@@ -2,11 +2,8 @@
 #include "convert/conversion.hpp"
 
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -16,6 +13,7 @@
 #include "convert/drawing_file.hpp"
 #include "convert/palette_mapping.hpp"
 #include "convert/png_input.hpp"
+#include "host/common/output_file.hpp"
 #include "host/common/png_writer.hpp"
 #include "services/file_names.hpp"
 
@@ -36,23 +34,9 @@ auto onFile(const std::string& path, Step step) {
   }
 }
 
-// The PNG's bytes in the file that will replace `out`, once committed.
-std::unique_ptr<PendingFile> pendingPng(const std::string& out, std::span<const std::uint8_t> png,
-                                        Leftovers leftovers) {
-  auto pending = std::make_unique<PendingFile>();
-  bool refused = false;
-  if (const int failure = pending->replace(out, refused, leftovers); failure != 0) {
-    throw ConversionError(refused ? "is read-only, or no regular file" : std::strerror(failure));
-  }
-  for (std::size_t written = 0; written < png.size();) {
-    const ssize_t count =
-        ::write(pending->descriptor(), png.data() + written, png.size() - written);
-    if (count < 0 && errno != EINTR) {
-      throw ConversionError(std::strerror(errno));
-    }
-    written += count > 0 ? static_cast<std::size_t>(count) : 0;
-  }
-  return pending;
+// What the drive's failure to write `out` means, as the converter tells it.
+[[noreturn]] void outputFailed(const std::string& out, DriveFailure failure) {
+  throw ConversionError(out + ": " + std::string(driveFailureText(failure)));
 }
 
 std::string countText(long long count, std::string_view what) {
@@ -105,12 +89,11 @@ StartedConversion drawingToPng(const std::string& in, const std::string& out,
     }
     return shown;
   });
-  onFile(out, [&] {
+  const std::vector<std::uint8_t> png = onFile(out, [&] {
     const Picture scaled = scaledPicture(picture, options.scale.value_or(1));
-    const std::vector<std::uint8_t> png =
-        indexedPng(scaled.width, scaled.height, scaled.colours, options.transparent);
-    started.png = pendingPng(out, png, options.leftovers);
+    return indexedPng(scaled.width, scaled.height, scaled.colours, options.transparent);
   });
+  started.png = pendingOutput(out, png);
   return started;
 }
 
@@ -149,11 +132,8 @@ int thumbnailScale(int size, bool block) {
 }
 
 void finishConversion(StartedConversion& conversion) {
-  if (!conversion.png) {
-    return;
-  }
-  if (const int failure = conversion.png->commit(); failure != 0) {
-    throw ConversionError(conversion.out + ": " + std::strerror(failure));
+  if (conversion.png) {
+    commitOutput(conversion.out, *conversion.png);
   }
 }
 
@@ -161,14 +141,27 @@ Picture drawingPicture(const std::string& path, Extent extent) {
   return onFile(path, [&] { return pictureOfDrawing(readDrawingFile(path), extent); });
 }
 
-std::unique_ptr<PendingFile> pendingOutput(const std::string& out,
-                                           std::span<const std::uint8_t> bytes) {
-  return onFile(out, [&] { return pendingPng(out, bytes, Leftovers::remove); });
+std::unique_ptr<DriveFile> pendingOutput(const std::string& out,
+                                         std::span<const std::uint8_t> bytes) {
+  // One drive for every output: it holds nothing of its own, and the batch's threads share it.
+  static const DrivePointer drive = machineDrive();
+  std::unique_ptr<DriveFile> file;
+  if (const DriveFailure failure = drive->openForReplacing(out, file);
+      failure != DriveFailure::none) {
+    outputFailed(out, failure);
+  }
+  std::size_t written = 0;
+  if (const DriveFailure failure =
+          file->write({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, written);
+      failure != DriveFailure::none) {
+    outputFailed(out, failure);
+  }
+  return file;
 }
 
-void commitOutput(const std::string& out, PendingFile& pending) {
-  if (const int failure = pending.commit(); failure != 0) {
-    throw ConversionError(out + ": " + std::strerror(failure));
+void commitOutput(const std::string& out, DriveFile& pending) {
+  if (const DriveFailure failure = pending.commit(); failure != DriveFailure::none) {
+    outputFailed(out, failure);
   }
 }
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "convert/picture.hpp"
-#include "host/drives/host_files.hpp"
+#include "host/drive.hpp"
 
 namespace pixboard {
 
@@ -23,9 +23,6 @@ struct ConversionOptions {
   std::optional<int> scale;
   bool block = false;        // the whole 43 x 31 block rather than the 42 x 30 picture
   bool transparent = false;  // exports show colour 0 fully transparent
-  // Whether a PNG's pending file first clears its folder of dead processes' leftovers: once a
-  // folder is enough when many outputs go there.
-  Leftovers leftovers = Leftovers::remove;
 };
 
 // ".DRW" or ".png" in any case; nothing for another extension.
@@ -38,8 +35,8 @@ std::string pathWithKind(std::string_view path, FileKind kind);
 // A conversion done but for putting a PNG output in place.
 struct StartedConversion {
   std::string out;
-  std::vector<std::string> notes;    // worth telling: inexact pixels, data no pixel shows
-  std::unique_ptr<PendingFile> png;  // none for a drawing file: the channel put it in place
+  std::vector<std::string> notes;  // worth telling: inexact pixels, data no pixel shows
+  std::unique_ptr<DriveFile> png;  // none for a drawing file: the channel put it in place
 };
 
 // Converts the file at `in` into `out`, which must be of the other kind, short of putting a PNG
@@ -62,12 +59,12 @@ void finishConversion(StartedConversion& conversion);
 // file.
 Picture drawingPicture(const std::string& path, Extent extent);
 
-// The bytes in a file that replaces `out` once committed, and the commit: what every output of
-// the converter goes through, so that a failure leaves an old file as it was. Both throw
-// ConversionError naming `out`.
-std::unique_ptr<PendingFile> pendingOutput(const std::string& out,
-                                           std::span<const std::uint8_t> bytes);
-void commitOutput(const std::string& out, PendingFile& pending);
+// The bytes in the machine drive's output file that replaces `out` once committed, and the
+// commit: what every output of the converter goes through, as every file the program writes
+// does, so that a failure leaves an old file as it was. Both throw ConversionError naming `out`.
+std::unique_ptr<DriveFile> pendingOutput(const std::string& out,
+                                         std::span<const std::uint8_t> bytes);
+void commitOutput(const std::string& out, DriveFile& pending);
 
 // Both at once; returns the notes.
 std::vector<std::string> convertFile(const std::string& in, const std::string& out,

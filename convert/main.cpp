@@ -6,7 +6,6 @@
 #include <functional>
 #include <iostream>
 #include <map>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,7 +18,6 @@
 #include "convert/conversion.hpp"
 #include "convert/conversion_error.hpp"
 #include "convert/sheet_file.hpp"
-#include "host/drives/host_files.hpp"
 
 namespace pixboard {
 namespace {
@@ -52,23 +50,15 @@ void onThreads(std::size_t count, const std::function<void(std::size_t)>& step) 
   }
 }
 
-// The folders whose leftovers of dead processes were removed in this run.
-using CleanedFolders = std::set<std::string>;
-
 // Starts the conversions of the batch, then finishes them; tells the notes and failures in the
 // order of the inputs. True when all were done.
 bool convertBatch(const std::vector<std::pair<std::string, std::string>>& batch,
-                  const ConversionOptions& options, CleanedFolders& cleaned) {
-  std::vector<ConversionOptions> optionsOf(batch.size(), options);
-  for (std::size_t i = 0; i < batch.size(); ++i) {
-    const bool firstInFolder = cleaned.insert(folderOf(batch[i].second)).second;
-    optionsOf[i].leftovers = firstInFolder ? Leftovers::remove : Leftovers::keep;
-  }
+                  const ConversionOptions& options) {
   std::vector<StartedConversion> started(batch.size());
   std::vector<std::string> failures(batch.size());
   onThreads(batch.size(), [&](std::size_t i) {
     try {
-      started[i] = startConversion(batch[i].first, batch[i].second, optionsOf[i]);
+      started[i] = startConversion(batch[i].first, batch[i].second, options);
     } catch (const ConversionError& error) {
       failures[i] = error.what();
     }
@@ -131,9 +121,8 @@ std::vector<bool> collidingInputs(const std::vector<std::string>& files, FileKin
 }
 
 int run(const ConvertCommand& command) {
-  CleanedFolders cleaned;
   if (!command.to) {
-    return convertBatch({{command.files[0], command.files[1]}}, command.options, cleaned)
+    return convertBatch({{command.files[0], command.files[1]}}, command.options)
                ? ConvertStatus::done
                : ConvertStatus::fileFailed;
   }
@@ -149,7 +138,7 @@ int run(const ConvertCommand& command) {
     }
     const bool last = i + 1 == command.files.size();
     if (fileKindOf(in) != source || batch.size() == conversionsAtOnce || last) {
-      allDone = convertBatch(batch, command.options, cleaned) && allDone;
+      allDone = convertBatch(batch, command.options) && allDone;
       batch.clear();
     }
     if (fileKindOf(in) != source) {

@@ -47,8 +47,8 @@ void writeSheet(const std::vector<std::string>& drawings, const SheetRequest& re
   } catch (const std::exception& error) {
     throw ConversionError(request.png + ": " + error.what());
   }
-  std::unique_ptr<PendingFile> pendingPng = pendingOutput(request.png, png);
-  std::unique_ptr<PendingFile> pendingData;
+  std::unique_ptr<DriveFile> pendingPng = pendingOutput(request.png, png);
+  std::unique_ptr<DriveFile> pendingData;
   if (request.data) {
     const SheetMeta meta{request.version, imagePathFrom(*request.data, request.png),
                          request.durationMs};

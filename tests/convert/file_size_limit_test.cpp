@@ -25,7 +25,7 @@ TEST_F(ConvertCommandTest, AnOutputPastTheFileSizeLimitFailsAndTheOldOneStays) {
     std::string message;
   };
   const Case cases[] = {
-      {"A.DRW", "OLD.png", "8", "OLD.png: File too large"},
+      {"A.DRW", "OLD.png", "8", "OLD.png: the disk is full, or the file would pass a size limit"},
       {"a.png", "OLD.DRW", "1", "OLD.DRW: Disk full (error 61)"},
   };
   for (const Case& c : cases) {
