@@ -5,7 +5,7 @@
 
 namespace pixboard {
 
-OpeningHost::OpeningHost(Host& host, const std::string& baseName) : host_(host) {
+OpeningHost::OpeningHost(Host& host, const std::string& baseName) : ForwardingHost(host) {
   loadKeys_.push_back(pc_keys::characterKey('l'));
   loadKeys_.push_back(pc_keys::characterKey('y'));
   for (char character : baseName) {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "editor/program.hpp"
-#include "host/host.hpp"
+#include "host/forwarding_host.hpp"
 
 namespace pixboard {
 
 // Stands between the program (or a recording of it) and the host it runs on; every call but
-// pump() is passed on unchanged.
-class OpeningHost : public Host {
+// pump() is passed on unchanged (attach() also keeps the keyboard's sink to type into).
+class OpeningHost : public ForwardingHost {
  public:
   // `baseName` as the load dialog takes it ("CAT" for CAT.DRW).
   OpeningHost(Host& host, const std::string& baseName);
@@ -23,23 +23,14 @@ class OpeningHost : public Host {
   // The program whose state tells when to type; set before it runs.
   void watch(const Program& program) { program_ = &program; }
 
-  double nowSeconds() override { return host_.nowSeconds(); }
-  std::int32_t timeOfDayHundredths() override { return host_.timeOfDayHundredths(); }
   void pump(double deadlineSeconds) override;
-  void writeToTerminal(std::string_view text) override { host_.writeToTerminal(text); }
-  void waitForTerminalKey() override { host_.waitForTerminalKey(); }
   void attach(const Framebuffer& framebuffer, KeySink& keys) override;
-  bool openDisplay() override { return host_.openDisplay(); }
-  void closeDisplay() override { host_.closeDisplay(); }
-  void scheduleTone(const Tone& tone) override { host_.scheduleTone(tone); }
-  void silenceFrom(double seconds) override { host_.silenceFrom(seconds); }
 
  private:
   enum class Stage { waitingForEditor, waitingForLoaded, done };
 
   bool typeDueKeys(double deadlineSeconds);
 
-  Host& host_;
   std::vector<KeyEvent> loadKeys_;  // L, Y, the name and Enter
   const Program* program_ = nullptr;
   KeySink* keys_ = nullptr;

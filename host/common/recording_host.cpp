@@ -17,7 +17,7 @@ namespace pixboard {
 constexpr double syncAfterSeconds = 0.9;
 
 RecordingHost::RecordingHost(Host& host, const std::string& path, RecordingOptions options)
-    : host_(host),
+    : ForwardingHost(host),
       path_(path),
       options_(std::move(options)),
       startSeconds_(host.nowSeconds()),
@@ -33,7 +33,9 @@ RecordingHost::RecordingHost(Host& host, const std::string& path, RecordingOptio
 }
 
 RecordingHost::RecordingHost(Host& host)
-    : host_(host), startSeconds_(host.nowSeconds()), startHundredths_(host.timeOfDayHundredths()) {}
+    : ForwardingHost(host),
+      startSeconds_(host.nowSeconds()),
+      startHundredths_(host.timeOfDayHundredths()) {}
 
 RecordingHost::~RecordingHost() {
   if (file_ && !unsynced_.empty()) {

@@ -11,7 +11,7 @@
 #include "host/common/background_sync.hpp"
 #include "host/common/output_file.hpp"
 #include "host/drive.hpp"
-#include "host/host.hpp"
+#include "host/forwarding_host.hpp"
 
 namespace pixboard {
 
@@ -39,7 +39,7 @@ struct RecordingOptions {
 // journal's within a second), so a session that is killed leaves every key it received. Keys the
 // host keeps for itself never reach this host, so they are not recorded. When the host ends the
 // session (its window closed), a last line "<stop MS N>" ends the replay at the same wait.
-class RecordingHost : public Host, private KeySink {
+class RecordingHost : public ForwardingHost, private KeySink {
  public:
   // Throws HostOutputError when the file cannot be created, unless the options say whom to
   // tell.
@@ -56,11 +56,7 @@ class RecordingHost : public Host, private KeySink {
   std::int32_t timeOfDayHundredths() override;
   // May throw HostOutputError when the recording cannot be written.
   void pump(double deadlineSeconds) override;
-  void writeToTerminal(std::string_view text) override { host_.writeToTerminal(text); }
-  void waitForTerminalKey() override { host_.waitForTerminalKey(); }
   void attach(const Framebuffer& framebuffer, KeySink& keys) override;
-  bool openDisplay() override { return host_.openDisplay(); }
-  void closeDisplay() override { host_.closeDisplay(); }
   void scheduleTone(const Tone& tone) override;
   void silenceFrom(double seconds) override;
 
@@ -87,7 +83,6 @@ class RecordingHost : public Host, private KeySink {
   long long millisecondsNow();
   std::string pauseSteps(long long milliseconds);
 
-  Host& host_;
   std::string path_;
   RecordingOptions options_;
   std::optional<OutputFile> file_;

@@ -9,7 +9,7 @@
 namespace pixboard {
 
 UndoHost::UndoHost(Host& host, UndoableProgram& program)
-    : host_(host), program_(program), startHundredths_(host.timeOfDayHundredths()) {}
+    : ForwardingHost(host), program_(program), startHundredths_(host.timeOfDayHundredths()) {}
 
 int UndoHost::run() {
   for (;;) {

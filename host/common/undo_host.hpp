@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/common/undo_history.hpp"
-#include "host/host.hpp"
+#include "host/forwarding_host.hpp"
 
 namespace pixboard {
 
@@ -42,7 +42,7 @@ class UndoableProgram {
 // jumping as the headless host's does, then left to wait on its own until the moment of the
 // undo; from there it runs live. To the program it is a session in which the undone keys were
 // never typed. Keys that came after an undo key in the same wait reach the fresh program.
-class UndoHost : public Host, private KeySink {
+class UndoHost : public ForwardingHost, private KeySink {
  public:
   UndoHost(Host& host, UndoableProgram& program);
   UndoHost(const UndoHost&) = delete;
@@ -65,10 +65,7 @@ class UndoHost : public Host, private KeySink {
       host_.writeToTerminal(text);
     }
   }
-  void waitForTerminalKey() override { host_.waitForTerminalKey(); }
   void attach(const Framebuffer& framebuffer, KeySink& keys) override;
-  bool openDisplay() override { return host_.openDisplay(); }
-  void closeDisplay() override { host_.closeDisplay(); }
   void scheduleTone(const Tone& tone) override;
   void silenceFrom(double seconds) override;
 
@@ -80,7 +77,6 @@ class UndoHost : public Host, private KeySink {
   void livePump(double deadlineSeconds);
   void takeStep(KeyEvent key);
 
-  Host& host_;
   UndoableProgram& program_;
   UndoHistory history_;
   KeySink* keys_ = nullptr;

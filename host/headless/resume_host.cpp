@@ -9,7 +9,7 @@
 namespace pixboard {
 
 ResumeHost::ResumeHost(Host& live, std::string_view journal)
-    : host_(live), script_(journal, 0.1), startHundredths_(12 * 360000) {
+    : ForwardingHost(live), script_(journal, 0.1), startHundredths_(12 * 360000) {
   // A first reading checks the whole journal and finds the time of day it began at.
   KeyScriptReader check(journal, 0.1);
   while (check.next()) {

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "host/forwarding_host.hpp"
 #include "host/headless/key_script.hpp"
-#include "host/host.hpp"
 
 namespace pixboard {
 
-class ResumeHost : public Host, private KeySink {
+class ResumeHost : public ForwardingHost, private KeySink {
  public:
   // Throws std::invalid_argument for a journal that is no key script. The journal's text must
   // outlive this host.
@@ -31,11 +31,7 @@ class ResumeHost : public Host, private KeySink {
   double nowSeconds() override { return live_ ? offsetSeconds_ + host_.nowSeconds() : now_; }
   std::int32_t timeOfDayHundredths() override;
   void pump(double deadlineSeconds) override;
-  void writeToTerminal(std::string_view text) override { host_.writeToTerminal(text); }
-  void waitForTerminalKey() override { host_.waitForTerminalKey(); }
   void attach(const Framebuffer& framebuffer, KeySink& keys) override;
-  bool openDisplay() override { return host_.openDisplay(); }
-  void closeDisplay() override { host_.closeDisplay(); }
   void scheduleTone(const Tone& tone) override;
   void silenceFrom(double seconds) override;
 
@@ -43,7 +39,6 @@ class ResumeHost : public Host, private KeySink {
   void keyTyped(KeyEvent key) override;
   void goLive();
 
-  Host& host_;
   KeyScriptReader script_;
   std::optional<ScriptEvent> next_;
   std::int32_t startHundredths_;
