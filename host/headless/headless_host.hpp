@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/drive.hpp"
-#include "host/headless/key_script.hpp"
+#include "host/headless/script_timeline.hpp"
 #include "host/headless/speaker_recorder.hpp"
 #include "host/host.hpp"
 #include "host/key_script_limits.hpp"
@@ -27,7 +27,7 @@ struct HeadlessOptions {
   DrivePointer outputDrive;    // where the screenshots and the recording go: the machine's if none
 };
 
-class HeadlessHost : public Host {
+class HeadlessHost : public Host, private ScriptTimeline::Events {
  public:
   // Throws std::invalid_argument for a malformed key script, HostOutputError when an output
   // (the recording, a screenshot) would be refused.
@@ -35,7 +35,7 @@ class HeadlessHost : public Host {
   HeadlessHost(const HeadlessHost&) = delete;
   HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-  double nowSeconds() override { return now_; }
+  double nowSeconds() override { return timeline_.now(); }
   std::int32_t timeOfDayHundredths() override;
   void pump(double deadlineSeconds) override;
   // Writes to standard output, and keeps what it wrote for terminalText().
@@ -56,27 +56,19 @@ class HeadlessHost : public Host {
   // All that was written to the terminal.
   const std::string& terminalText() const { return terminalText_; }
   // Keys of the script not yet typed.
-  std::size_t keysLeft() const { return keysLeft_; }
+  std::size_t keysLeft() const { return timeline_.keysLeft(); }
   // Where the script stands, for messages: "after the key y of <at 1234 56>" (or "at 1234 ms"
   // in a script of typed keys), or "before its first key".
-  std::string whereabouts() const;
+  std::string whereabouts() const { return timeline_.whereabouts(); }
 
  private:
-  void moveClockTo(double seconds);
-  bool deliverDueEvents();
-  void deliver(const ScriptEvent& event);
-  [[noreturn]] void endSession();
+  void clockMovedTo(double seconds) override;
+  void keyTyped(KeyEvent key) override;
+  void shotTaken(const std::string& path) override;
 
-  HeadlessOptions options_;  // holds the script's text, which script_ reads
+  HeadlessOptions options_;  // holds the script's text, which the timeline reads
   DrivePointer outputs_;
-  KeyScriptReader script_;
-  std::optional<ScriptEvent> nextEvent_;
-  std::size_t keysLeft_ = 0;  // keys of the script not yet typed
-  std::uint64_t waits_ = 0;   // the program's calls of pump() so far
-  std::optional<ScriptEvent> lastKey_;
-  double runOutSeconds_ = 1;  // when the script runs out: a second after its last key
-  double now_ = 0;
-  bool ended_ = false;
+  ScriptTimeline timeline_;
   const Framebuffer* framebuffer_ = nullptr;
   KeySink* keys_ = nullptr;
   std::vector<Tone> tones_;
