@@ -1,10 +1,12 @@
 // The program's entry in the browser: the stored folder as the current directory, the shipped
 // sprite files put there when it lacks them, then sessions on the page's host, one after another
-// as the user asks to start again.
+// as the user asks to start again, or replays of the recordings the page is given.
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/undoable_editor.hpp"
@@ -12,8 +14,12 @@
 #include "host/common/recording_host.hpp"
 #include "host/common/undo_host.hpp"
 #include "host/drives/host_folder_drive.hpp"
+#include "host/drives/overlay_drive.hpp"
 #include "host/drives/recording_drive.hpp"
+#include "host/drives/replay_drive.hpp"
 #include "host/web/web_host.hpp"
+#include "host/web/web_replay_host.hpp"
+#include "host/web/web_replay_page.hpp"
 #include "host/web/web_storage.hpp"
 
 namespace pixboard {
@@ -100,6 +106,57 @@ int runRecordedSession(WebHost& host) {
   return runSession(host, recording, drive, lastPicture);
 }
 
+std::string wholeFile(const char* path) {
+  std::string text;
+  FilePointer file(std::fopen(path, "rb"));
+  char buffer[4096];
+  for (std::size_t got; file && (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
+    text.append(buffer, got);
+  }
+  return text;
+}
+
+// A recording replayed as the native program replays it: on the disk its lines carry (a script
+// without them on the stored folder, its saves kept in memory), behind the undo host. Nothing
+// reaches the stored folder; the page is told what the replay saved and sounded and how it
+// ended, with the native program's message for a recording it cannot replay.
+int runReplay(WebHost& page) {
+  const std::string script = wholeFile(replayRecordingPath);
+  std::map<std::string, std::string> saved;
+  std::vector<Tone> tones;
+  std::vector<double> silences;
+  std::string message;
+  int status = ExitStatus::badOption;
+  try {
+    WebReplayHost host(page, script);
+    std::shared_ptr<ReplayDrive> replay;
+    DrivePointer drive;
+    if (ReplayDrive::carriesDisk(script)) {
+      replay = std::make_shared<ReplayDrive>(script, [&host] { return host.whereabouts(); });
+      drive = replay;
+    } else {
+      drive = std::make_shared<OverlayDrive>(std::make_shared<HostFolderDrive>());
+    }
+    page.startSound();
+    UndoableEditor editor(drive, replay ? replay->dataFolder().value_or("") : "");
+    UndoHost undo(host, editor);
+    try {
+      status = undo.run();
+    } catch (const HostOutputError& error) {
+      message = std::string("pixboard: ") + error.what();
+    }
+    if (replay) {
+      saved = replay->savedFiles();
+    }
+    tones = host.tones();
+    silences = host.silences();
+  } catch (const std::invalid_argument& error) {
+    message = std::string("pixboard: ") + error.what();
+  }
+  tellReplayEnded(saved, tones, silences, status, message);
+  return status;
+}
+
 }  // namespace
 }  // namespace pixboard
 
@@ -111,8 +168,11 @@ int main() {
   putMissingSpriteFiles();
   WebHost host;
   for (;;) {
-    const int status = runRecordedSession(host);
+    const int status = takeReplay() ? runReplay(host) : runRecordedSession(host);
     storeBrowserFolder();
-    awaitStartAgain(status);
+    // A session ended for a replay goes straight on to it.
+    if (!replayWaiting()) {
+      awaitStartAgain(status);
+    }
   }
 }

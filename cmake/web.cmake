@@ -22,6 +22,10 @@ add_executable(pixboard_web
   host/web/web_audio.cpp
   host/web/web_keys.cpp
   host/web/web_storage.cpp
+  host/web/web_replay_host.cpp
+  host/web/web_replay_page.cpp
+  host/headless/key_script.cpp
+  host/headless/script_timeline.cpp
   host/common/frame_changes.cpp
   host/common/key_names.cpp
   host/common/output_file.cpp
@@ -32,7 +36,7 @@ add_executable(pixboard_web
   app/undoable_editor.cpp
   app/session_start_drive.cpp)
 target_link_libraries(pixboard_web PRIVATE pixboard_app pixboard_convert_core pixboard_drives)
-pixboard_own_includes(pixboard_web PRIVATE host/web host/common)
+pixboard_own_includes(pixboard_web PRIVATE host/web host/common host/headless)
 set_target_properties(pixboard_web PROPERTIES
   OUTPUT_NAME pixboard SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${web_dir})
 # The page's link flags, which the hello page below shares.
@@ -52,7 +56,7 @@ set_property(TARGET pixboard_web APPEND PROPERTY LINK_DEPENDS
 
 # The page: its files as they are in host/web, the keys' table its legend shows, its icons.
 set(page_files host/web/index.html host/web/key_pad.js host/web/key_legend.js host/web/offline.js
-    host/web/drawing_links.js
+    host/web/drawing_links.js host/web/replay.js
     assets/keys.txt
     host/web/manifest.webmanifest host/web/icons/pixboard-32.png host/web/icons/pixboard-192.png
     host/web/icons/pixboard-512.png)

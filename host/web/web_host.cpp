@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "host/web/web_keys.hpp"
+#include "host/web/web_replay_page.hpp"
 
 namespace pixboard {
 namespace {
@@ -158,6 +159,11 @@ void WebHost::closeDisplay() {
   }
 }
 
+void WebHost::closeDisplayShowingLastFrame() {
+  present();
+  displayOpen_ = false;
+}
+
 bool WebHost::keyDown(const BrowserKeyPress& press) {
   const BrowserKeyResult result = keyForBrowserPress(press);
   switch (result.action) {
@@ -224,8 +230,12 @@ void WebHost::waitInBrowser(double seconds) {
   lastYieldSeconds_ = nowSeconds();
 }
 
-// Keys typed while the program was busy end its wait at once.
+// Keys typed while the program was busy end its wait at once. A replay asked for on the page
+// ends the session, as a closed window does.
 void WebHost::pump(double deadlineSeconds) {
+  if (sessionInterrupted()) {
+    throw SessionEnd{ExitStatus::ended};
+  }
   const bool typed = deliverKeys();
   present();
   const double now = nowSeconds();

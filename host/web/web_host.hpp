@@ -39,6 +39,10 @@ class WebHost : public Host {
   bool keyDown(const BrowserKeyPress& press);
   // Shows a short note in the page's title and status line for this long.
   void showNote(const std::string& text, double seconds);
+  // Gives the display back but leaves its last frame on the canvas (a replay's end).
+  void closeDisplayShowingLastFrame();
+  // Starts the sound output, as a key does (a replay may come before any key).
+  void startSound() { audio_.start(nowSeconds()); }
 
  private:
   bool deliverKeys();  // true when it delivered any

@@ -47,6 +47,12 @@ UNDO_NOTE = "undo 2 of 3"
 # A picture painted and never saved; natively it is then saved as REC.DRW to compare.
 UNSAVED = ["<Down>", "z", " ", "<Right>", " ", "<Right>", "p"]
 UNSAVED_SAVE = ["s", "y", "r", "e", "c", "<Enter>", " "]
+# A folder of three drawings, A, B and C, beside so many others that the listing scrolls; a
+# session there loads A, saves over B and lists the folder each time.
+MAKE_THREE = ("<Right> z<Down> p<Left>syA<Enter> <Left><Left> p syB<Enter> <Down>zz p "
+              "syC<Enter> ")
+ON_THREE = "lya<Enter><Esc><Right><Right> syb<Enter>y<Esc>"
+MORE_DRAWINGS = 120
 JOURNALS = "/journal"
 KEPT_SESSIONS = 20
 END = ["q", "y"]
@@ -329,6 +335,123 @@ def run_checks(web_folder, executable, assets, work):
             raise Failure("the replay of the session's recording ends on another screen")
         with open(os.path.join(folder, SAVED), "rb") as file:
             same_as_native_save(file.read(), "the replay's " + SAVED)
+
+    def run_native(arguments, folder, script=None, status=3):
+        run = subprocess.run([native.executable, "--headless"] + arguments, cwd=folder,
+                             input=script and script.encode(), capture_output=True, check=False)
+        if run.returncode != status:
+            raise Failure("the native run %s ended with status %d: %s" % (
+                arguments, run.returncode, run.stderr.decode(errors="replace")))
+        return run.stderr.decode()
+
+    def stored_folder():
+        return chromium.evaluate("Object.fromEntries(Module.FS.readdir(Module.pixboardFiles.path)"
+                                 ".filter((name) => !name.startsWith('.')).map((name) => "
+                                 "[name, Array.from(Module.FS.readFile("
+                                 "Module.pixboardFiles.path + '/' + name))]))")
+
+    def replay_in_page(path):
+        """Plays the recording in the page at once; returns the page's record of the replay."""
+        chromium.evaluate("document.getElementById('replay-speed').value = '0';"
+                          "document.getElementById('replay-speed')"
+                          ".dispatchEvent(new Event('change'))")
+        chromium.evaluate("Module.pixboardReplay = null")
+        chromium.upload("#replay-file", path)
+        return chromium.wait_for("the replay's end", "Module.pixboardReplay && "
+                                 "!Module.pixboardReplay.running && "
+                                 "!document.getElementById('ended').hidden && "
+                                 "Module.pixboardReplay")
+
+    def native_tones(path):
+        helper = os.path.join(os.path.dirname(native.executable), "tests", "pixboard_replay_tones")
+        listed = subprocess.run([helper, path], capture_output=True, check=True).stdout.decode()
+        tones = [[float(word) for word in line.split()[1:]] for line in listed.splitlines()
+                 if line.startswith("tone ")]
+        silences = [float(line.split()[1]) for line in listed.splitlines()
+                    if line.startswith("silence ")]
+        return tones, silences
+
+    def replay_saved(name):
+        """The bytes of a file the replay saved, downloaded from the page's offer."""
+        if os.path.exists(os.path.join(downloads, name)):
+            os.remove(os.path.join(downloads, name))
+        return download(chromium, downloads, name, click(
+            chromium, '#replay-saved a[data-replay-saved="%s"]' % name))
+
+    def recording_replays_in_page():
+        # A session recorded natively in a folder of three drawings plays in the page on the disk
+        # it carries: the native replay's last screen, the tones it scheduled, the bytes it
+        # saved over B, and the page's own folder as it was.
+        folder = os.path.join(work, "three")
+        os.mkdir(folder)
+        for name in ("PIXBOARD.ICO", "PIXBOARD.PRG"):
+            shutil.copy(os.path.join(assets, name), folder)
+        run_native(["--keys", "-"], folder, MAKE_THREE)
+        for number in range(1, MORE_DRAWINGS + 1):
+            with open(os.path.join(folder, "F%d.DRW" % number), "w") as file:
+                file.write(" 1 ")
+        with open(os.path.join(folder, "B.DRW"), "rb") as file:
+            old_b = file.read()
+        run_native(["--keys", "-", "--record", "r.keys"], folder, ON_THREE)
+        with open(os.path.join(folder, "B.DRW"), "rb") as file:
+            saved_b = file.read()
+        if saved_b == old_b:
+            raise Failure("the native session did not save over B.DRW")
+        empty = os.path.join(work, "three-replayed")
+        os.mkdir(empty)
+        recording = os.path.join(empty, "r.keys")
+        shutil.copy(os.path.join(folder, "r.keys"), recording)
+        run_native(["--keys", "r.keys", "--screenshot", "end.png"], empty)
+        width, height, expected = browser.read_png_rgb(os.path.join(empty, "end.png"))
+        before = stored_folder()
+        replay = replay_in_page(recording)
+        page.check_screen([expected], "after the replay of the recording")
+        tones, silences = native_tones(recording)
+        if not tones or replay["tones"] != tones or replay["silences"] != silences:
+            raise Failure("the replay's tones %s and silences %s are not the native %s and %s" %
+                          (replay["tones"][:4], replay["silences"][:4], tones[:4], silences[:4]))
+        if replay["exitStatus"] != 3 or replay["message"]:
+            raise Failure("the replay ended with status %s: %r" % (replay["exitStatus"],
+                                                                    replay["message"]))
+        said = chromium.evaluate("document.getElementById('ended-text').textContent")
+        if said != "The replay of r.keys ended. It saved B.DRW (below); no drawing here changed.":
+            raise Failure("at its end the page says %r" % said)
+        if replay_saved("B.DRW") != saved_b:
+            raise Failure("the replay's B.DRW differs from the one the session saved")
+        if stored_folder() != before:
+            raise Failure("the replay changed the page's folder")
+
+        # The recording edited to load C, which it never answered: the native message.
+        with open(recording, encoding="utf-8") as file:
+            text = file.read()
+        at = text.index(">a\n")
+        departing = os.path.join(empty, "edited.keys")
+        with open(departing, "w", encoding="utf-8") as file:
+            file.write(text[:at + 1] + "c" + text[at + 2:])
+        message = run_native(["--keys", "edited.keys"], empty, status=2).rstrip("\n")
+        replay = replay_in_page(departing)
+        if replay["exitStatus"] != 2 or replay["message"] != message:
+            raise Failure("the edited recording ends with status %s: %r, not %r" %
+                          (replay["exitStatus"], replay["message"], message))
+        said = chromium.evaluate("document.getElementById('ended-text').textContent")
+        if said != message or stored_folder() != before:
+            raise Failure("the page says %r, its folder %s" % (
+                said, "unchanged" if stored_folder() == before else "changed"))
+
+        # The page's own recording of its session, dropped onto the page: its screen and save.
+        with open(os.path.join(downloads, "SESSION.KEYS"), encoding="utf-8") as file:
+            journal = file.read()
+        chromium.evaluate("Module.pixboardReplay = null; (() => { const files = new DataTransfer();"
+                          "files.items.add(new File([%s], 'SESSION.KEYS'));"
+                          "document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: files,"
+                          "bubbles: true, cancelable: true})); })()" % json.dumps(journal))
+        replay = chromium.wait_for("the dropped recording's end", "Module.pixboardReplay && "
+                                   "!Module.pixboardReplay.running && Module.pixboardReplay")
+        page.check_screen(screens["session"], "after the replay of the page's own recording")
+        same_as_native_save(replay_saved(SAVED), "the replay's " + SAVED)
+        if replay["exitStatus"] != 3 or stored_folder() != before:
+            raise Failure("the dropped replay ended with status %s, the folder %s" % (
+                replay["exitStatus"], "unchanged" if stored_folder() == before else "changed"))
 
     def download_png():
         download_from_page('#drawings a[data-png="%s"]' % SAVED, PNG)
@@ -713,6 +836,8 @@ def run_checks(web_folder, executable, assets, work):
                       download_drawing)
                 check("the downloaded session replays natively to the same screen and drawing",
                       download_session)
+                check("a recording made natively on three drawings replays in the page as "
+                      "natively, and the page's folder stays as it was", recording_replays_in_page)
                 if check("the picture downloads as a PNG of the preview's pixels", download_png):
                     check("an uploaded PNG becomes a drawing of the same picture", upload_png)
                 if check("uploads are taken or refused as the converter takes them",
