@@ -95,11 +95,64 @@ const ShippedSprite shippedSprites[] = {
     {"PIXBOARD.PRG", "logo.txt", builtinLogoSprite, 501, 500, 300},
 };
 
-TEST(SpritesTest, FilesAreTheIntegersOfTheBuiltinCopiesAsTheProgramWritesThem) {
+// The integers of a file's text, read with nothing of the program's: numbers between blanks.
+std::vector<std::int16_t> fileWords(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::int16_t> words;
+  for (long number = 0; in >> number;) {
+    EXPECT_GE(number, -32768);
+    EXPECT_LE(number, 32767);
+    words.push_back(static_cast<std::int16_t>(number));
+  }
+  EXPECT_TRUE(in.eof()) << "text that is no integer in the file";
+  return words;
+}
+
+// Pixel row y of the block as art: a hex digit per pixel, '.' for colour 0.
+std::string artRow(std::span<const std::int16_t> block, int y) {
+  std::string row;
+  for (int x = 0; x < block[0]; ++x) {
+    const int colour = testing::blockPixel(block, x, y);
+    row += colour == 0 ? '.' : "0123456789ABCDEF"[colour];
+  }
+  return row;
+}
+
+TEST(SpritesTest, CursorFileHoldsTheWordsOfItsArtWorkedOutByHand) {
+  // 9 x 9 pixels, two bytes to a plane row: each pixel row is four words, planes 0 to 3, the byte
+  // of columns 1 to 8 in the low half and that of column 9 in the high half. Colour 15 sets the
+  // same bits in all four planes.
+  constexpr std::int16_t edge = -32513;   // 0x80FF: FFFFFFFFF
+  constexpr std::int16_t sides = -32640;  // 0x8080: F.......F
+  constexpr std::int16_t stem = -32632;   // 0x8088: F...F...F
+  constexpr std::int16_t bar = -32612;    // 0x809C: F..FFF..F
+  std::vector<std::int16_t> words = {9, 9};
+  for (std::int16_t row : {edge, sides, sides, stem, bar, stem, sides, sides, edge}) {
+    words.insert(words.end(), 4, row);
+  }
+  words.resize(236, 0);
+  EXPECT_EQ(readAssetFile("PIXBOARD.ICO"), testing::drawingFileText(words));
+  const std::span<const std::int16_t> builtin = builtinCursorSprite();
+  EXPECT_EQ(std::vector<std::int16_t>(builtin.begin(), builtin.end()), words);
+}
+
+TEST(SpritesTest, FilesHoldTheirArtAsIntegersInTheProgramsOwnForm) {
   for (const ShippedSprite& sprite : shippedSprites) {
+    SCOPED_TRACE(sprite.fileName);
+    const std::string text = readAssetFile(sprite.fileName);
+    const std::vector<std::int16_t> words = fileWords(text);
+    ASSERT_EQ(words.size(), sprite.wordCount);
+    // Each integer with its sign (a space or a minus), its digits and a space, on one line.
+    EXPECT_EQ(text, testing::drawingFileText(words));
+    const std::vector<std::string> art = readArt(sprite.artName);
+    ASSERT_EQ(words[1], static_cast<int>(art.size()));
+    for (int y = 0; y < words[1]; ++y) {
+      ASSERT_EQ(words[0], static_cast<int>(art[y].size())) << "row " << y;
+      EXPECT_EQ(artRow(words, y), art[y]) << "row " << y;
+    }
+    // The built-in copy stands in for the file word for word.
     const std::span<const std::int16_t> builtin = sprite.builtin();
-    ASSERT_EQ(builtin.size(), sprite.wordCount) << sprite.fileName;
-    EXPECT_EQ(readAssetFile(sprite.fileName), testing::drawingFileText(builtin)) << sprite.fileName;
+    EXPECT_EQ(std::vector<std::int16_t>(builtin.begin(), builtin.end()), words);
   }
 }
 
@@ -124,14 +177,7 @@ TEST(SpritesTest, BlocksShowTheirArt) {
     ASSERT_EQ(block[1], static_cast<int>(art.size())) << sprite.fileName;
     for (int y = 0; y < block[1]; ++y) {
       ASSERT_EQ(block[0], static_cast<int>(art[y].size())) << sprite.fileName << " row " << y;
-      std::string decoded;
-      for (int x = 0; x < block[0]; ++x) {
-        decoded += "0123456789ABCDEF"[testing::blockPixel(block, x, y)];
-        if (decoded.back() == '0') {
-          decoded.back() = '.';
-        }
-      }
-      EXPECT_EQ(decoded, art[y]) << sprite.fileName << " row " << y;
+      EXPECT_EQ(artRow(block, y), art[y]) << sprite.fileName << " row " << y;
     }
   }
 }

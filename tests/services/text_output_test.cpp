@@ -245,11 +245,18 @@ TEST_F(TextOutputTest, ClearScreenBlanksAllRowsAndHomesTheCursor) {
   expectCursor(1, 1);
 }
 
-TEST_F(TextOutputTest, HideKeyLineChangesNothingVisible) {
+TEST_F(TextOutputTest, HideKeyLineLeavesRow25TheCursorAndThePixelsAsTheyWere) {
+  // The key legend is off from the start: hiding it clears nothing, row 25 still takes text,
+  // and the text cursor stays where the last write left it, so writing goes on there.
   paintRows(screen);
+  screen.locateText(25, 70);
+  screen.printText("AB", false);
   const auto before = screen.framebuffer().pixels;
   screen.hideKeyLine();
   EXPECT_EQ(screen.framebuffer().pixels, before);
+  expectCursor(25, 72);
+  screen.printText("C", false);
+  EXPECT_EQ(textAt(screen, 25, 70, 3), "ABC");
   EXPECT_EQ(locateError(screen, 25, 1), 0);
 }
 

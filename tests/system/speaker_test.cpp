@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,54 +64,83 @@ void expectTones(const Recording& recording, const SoundStretch& stretch, double
   }
 }
 
-TEST(Speaker, EndQuestionPlaysItsTwoNoteTuneWithARestAfterEachNote) {
+// One stretch of sound: when it starts and the notes it holds back to back.
+struct ExpectedStretch {
+  double startSeconds;
+  std::vector<ExpectedTone> tones;
+};
+
+struct SpeakerCase {
+  const char* name;
+  const char* keys;
+  // Leaves the folder's cursor file empty, which sends the start-up to the error trap (the data
+  // folder's copy is read only where there is none).
+  bool emptyCursorFile;
+  int exitStatus;
+  std::vector<ExpectedStretch> stretches;
+  // Set where the last stretch must stop at a moment of its own, not the end of its last note.
+  std::optional<double> lastEndSeconds;
+};
+
+// C of octave 2 for 15 periods, a rest of 1, B for 15 and a rest of 1, from 0.1 s, when Q asks.
+const std::vector<ExpectedStretch> endQuestionTune = {{0.1, {{262, 15}}},
+                                                      {0.1 + 16 * periodSeconds, {{494, 15}}}};
+
+// Names a case by its name alone in the test's listing.
+void PrintTo(const SpeakerCase& sound, std::ostream* out) {
+  *out << sound.name;
+}
+
+class Speaker : public ::testing::TestWithParam<SpeakerCase> {};
+
+TEST_P(Speaker, SoundsItsNotesAtTheirPitchesAndLengths) {
+  const SpeakerCase& sound = GetParam();
   SpriteFolder directory;
-  // Q asks at 0.1 s; the answer n at 0.2 s returns to the editor, and the script runs out.
-  ASSERT_EQ(runRecorded(directory, "qn"), ExitStatus::scriptRanOut);
+  if (sound.emptyCursorFile) {
+    directory.writeFile("PIXBOARD.ICO", "");
+  }
+  ASSERT_EQ(runRecorded(directory, sound.keys), sound.exitStatus);
   const Recording recording = readWav("out.wav");
   ASSERT_EQ(recording.sampleRate, 48000);
   const std::vector<SoundStretch> stretches = soundStretches(recording);
-  ASSERT_EQ(stretches.size(), 2u);
-  // C of octave 2 for 15 periods, a rest of 1, B for 15 and a rest of 1.
-  expectTones(recording, stretches[0], 0.1, {{262, 15}});
-  expectTones(recording, stretches[1], 0.1 + 16 * periodSeconds, {{494, 15}});
+  ASSERT_EQ(stretches.size(), sound.stretches.size());
+  for (std::size_t i = 0; i < stretches.size(); ++i) {
+    SCOPED_TRACE("stretch " + std::to_string(i));
+    expectTones(recording, stretches[i], sound.stretches[i].startSeconds, sound.stretches[i].tones);
+  }
+  if (sound.lastEndSeconds) {
+    EXPECT_NEAR(stretches.back().endSeconds, *sound.lastEndSeconds, periodSeconds);
+  }
 }
 
-TEST(Speaker, YesToTheEndQuestionCutsTheFarewellToneAtOnce) {
-  SpriteFolder directory;
-  ASSERT_EQ(runRecorded(directory, "qy"), ExitStatus::ended);
-  const Recording recording = readWav("out.wav");
-  const std::vector<SoundStretch> stretches = soundStretches(recording);
-  // Only the tune: the farewell tone is stopped by the end of the program as it starts.
-  ASSERT_EQ(stretches.size(), 2u);
-  EXPECT_NEAR(stretches[1].endSeconds, 0.1 + 31 * periodSeconds, periodSeconds);
-}
-
-TEST(Speaker, SaveQuestionSoundsOneClockTickAt1500Hz) {
-  SpriteFolder directory;
-  ASSERT_EQ(runRecorded(directory, "sn"), ExitStatus::scriptRanOut);
-  const Recording recording = readWav("out.wav");
-  const std::vector<SoundStretch> stretches = soundStretches(recording);
-  ASSERT_EQ(stretches.size(), 1u);
-  expectTones(recording, stretches[0], 0.1, {{1500, questionTonePeriods}});
-}
-
-TEST(Speaker, ErrorTrapSweepsFiveTonesBackToBack) {
-  SpriteFolder directory;
-  directory.writeFile("PIXBOARD.ICO", "");
-  // An empty cursor file (the data folder's copy is read only where there is none): the trap
-  // starts at once; a key well after the sweep lets the last tone play out.
-  ASSERT_EQ(runRecorded(directory, "<wait 900>x"), ExitStatus::scriptRanOut);
-  const Recording recording = readWav("out.wav");
-  const std::vector<SoundStretch> stretches = soundStretches(recording);
-  ASSERT_EQ(stretches.size(), 1u);
-  expectTones(recording, stretches[0], 0,
-              {{100, questionTonePeriods},
-               {400, questionTonePeriods},
-               {700, questionTonePeriods},
-               {1000, questionTonePeriods},
-               {1300, questionTonePeriods}});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Sounds, Speaker,
+    ::testing::Values(
+        // The answer n at 0.2 s returns to the editor, and the script runs out.
+        SpeakerCase{"EndQuestionPlaysItsTwoNoteTuneWithARestAfterEachNote", "qn", false,
+                    ExitStatus::scriptRanOut, endQuestionTune, std::nullopt},
+        // Only the tune: the farewell tone is stopped by the end of the program as it starts.
+        SpeakerCase{"YesToTheEndQuestionCutsTheFarewellToneAtOnce", "qy", false, ExitStatus::ended,
+                    endQuestionTune, 0.1 + 31 * periodSeconds},
+        SpeakerCase{"SaveQuestionSoundsOneClockTickAt1500Hz",
+                    "sn",
+                    false,
+                    ExitStatus::scriptRanOut,
+                    {{0.1, {{1500, questionTonePeriods}}}},
+                    std::nullopt},
+        // The trap starts at once; a key well after the sweep lets the last tone play out.
+        SpeakerCase{"ErrorTrapSweepsFiveTonesBackToBack",
+                    "<wait 900>x",
+                    true,
+                    ExitStatus::scriptRanOut,
+                    {{0,
+                      {{100, questionTonePeriods},
+                       {400, questionTonePeriods},
+                       {700, questionTonePeriods},
+                       {1000, questionTonePeriods},
+                       {1300, questionTonePeriods}}}},
+                    std::nullopt}),
+    [](const ::testing::TestParamInfo<SpeakerCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace pixboard::testing
