@@ -106,6 +106,7 @@ int runRecordedSession(WebHost& host) {
   return runSession(host, recording, drive, lastPicture);
 }
 
+// The recording the page put in memory (replay.js takes none longer than the native program does).
 std::string wholeFile(const char* path) {
   std::string text;
   FilePointer file(std::fopen(path, "rb"));
@@ -121,21 +122,23 @@ std::string wholeFile(const char* path) {
 // reaches the stored folder; the page is told what the replay saved and sounded and how it
 // ended, with the native program's message for a recording it cannot replay.
 int runReplay(WebHost& page) {
-  const std::string script = wholeFile(replayRecordingPath);
   std::map<std::string, std::string> saved;
   std::vector<Tone> tones;
   std::vector<double> silences;
   std::string message;
   int status = ExitStatus::badOption;
   try {
+    const std::string script = wholeFile(replayRecordingPath);
     WebReplayHost host(page, script);
     std::shared_ptr<ReplayDrive> replay;
+    std::shared_ptr<OverlayDrive> overlay;
     DrivePointer drive;
     if (ReplayDrive::carriesDisk(script)) {
       replay = std::make_shared<ReplayDrive>(script, [&host] { return host.whereabouts(); });
       drive = replay;
     } else {
-      drive = std::make_shared<OverlayDrive>(std::make_shared<HostFolderDrive>());
+      overlay = std::make_shared<OverlayDrive>(std::make_shared<HostFolderDrive>());
+      drive = overlay;
     }
     page.startSound();
     UndoableEditor editor(drive, replay ? replay->dataFolder().value_or("") : "");
@@ -145,9 +148,7 @@ int runReplay(WebHost& page) {
     } catch (const HostOutputError& error) {
       message = std::string("pixboard: ") + error.what();
     }
-    if (replay) {
-      saved = replay->savedFiles();
-    }
+    saved = replay ? replay->savedFiles() : overlay->above().files();
     tones = host.tones();
     silences = host.silences();
   } catch (const std::invalid_argument& error) {

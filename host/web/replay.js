@@ -27,8 +27,16 @@
     }
   }
 
+  // The longest key script the native program reads.
+  const mostBytes = 64 * 1024 * 1024;
+
   async function replay(file) {
     if (!Module.FS) return;
+    if (file.size > mostBytes) {
+      pixboardPage.say("cannot read the key script " + file.name + ": longer than " + mostBytes +
+                       " bytes");
+      return;
+    }
     Module.FS.writeFile("/replay.keys", new Uint8Array(await file.arrayBuffer()));
     Module.pixboardReplay = {name: file.name, saved: {}, tones: [], silences: [],
                              exitStatus: null, message: "", running: true, stopped: false};

@@ -453,6 +453,22 @@ def run_checks(web_folder, executable, assets, work):
             raise Failure("the dropped replay ended with status %s, the folder %s" % (
                 replay["exitStatus"], "unchanged" if stored_folder() == before else "changed"))
 
+        # A key script without disk lines plays on the page's folder: its save over SHOT.DRW
+        # stays in memory, with the bytes the same keys save natively over the same drawing.
+        keys = "syshot<Enter>y "
+        over = os.path.join(work, "over")
+        shutil.copytree(native.folder, over)
+        run_native(["--keys", "-"], over, keys)
+        plain = os.path.join(work, "PLAIN.KEYS")
+        with open(plain, "w", encoding="utf-8") as file:
+            file.write(keys)
+        replay_in_page(plain)
+        with open(os.path.join(over, SAVED), "rb") as file:
+            if replay_saved(SAVED) != file.read():
+                raise Failure("the plain script's save differs from the native one")
+        if stored_folder() != before:
+            raise Failure("the plain script's replay changed the page's folder")
+
     def download_png():
         download_from_page('#drawings a[data-png="%s"]' % SAVED, PNG)
         width, height, rgb = browser.read_png_rgb(os.path.join(downloads, PNG))
