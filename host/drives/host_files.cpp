@@ -1,5 +1,6 @@
 // The host file system under the file services: the read-only rule, regular files only, links
-// followed by hand, and the pending file that replaces a drawing in one step when it is whole.
+// followed inside the drive's root, and the pending file that replaces a drawing in one step when
+// it is whole.
 #include "host/drives/host_files.hpp"
 
 #include <dirent.h>
@@ -7,13 +8,13 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <array>
+#include <atomic>
 #include <cerrno>
-#include <climits>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <utility>
 
 namespace pixboard {
 namespace {
@@ -33,7 +34,6 @@ mode_t newFileMode() {
 // suffix. The leading dot keeps them out of the listing.
 constexpr std::string_view hiddenPrefix = ".PIXBOARD-";
 constexpr int mostHiddenNameAttempts = 100;
-constexpr int mostLinksFollowed = 40;  // as many as the host follows in one path
 
 std::string hiddenNameStart() {
   return std::string(hiddenPrefix) + std::to_string(::getpid()) + "-";
@@ -62,9 +62,14 @@ bool processIsGone(pid_t owner) {
 
 // Removes the hidden files that processes which are no longer running left in the folder when
 // they were killed during a save.
-void removeLeftovers(const std::string& folder) {
-  const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), ::closedir);
+void removeLeftovers(int folder) {
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) {
+    return;
+  }
+  const std::unique_ptr<DIR, int (*)(DIR*)> directory(::fdopendir(listed), ::closedir);
   if (!directory) {
+    ::close(listed);
     return;
   }
   while (const dirent* entry = ::readdir(directory.get())) {
@@ -78,11 +83,21 @@ void removeLeftovers(const std::string& folder) {
 // The first time in this run that a file is started in the folder; each folder is looked
 // through for leftovers once, so that a run writing many files there scans it once, not once a
 // file.
-bool firstTimeIn(const std::string& folder) {
+bool firstTimeIn(int folder) {
+  struct stat status {};
+  if (::fstat(folder, &status) != 0) {
+    return false;
+  }
   static std::mutex mutex;
-  static std::set<std::string> seen;
+  static std::set<std::pair<dev_t, ino_t>> seen;
   const std::lock_guard lock(mutex);
-  return seen.insert(folder).second;
+  return seen.insert({status.st_dev, status.st_ino}).second;
+}
+
+// A hidden name no other pending file of this process has.
+std::string freshHiddenName() {
+  static std::atomic<unsigned> made{0};
+  return hiddenNameStart() + std::to_string(made++);
 }
 
 // Unnamed files are linked in through the process's descriptor folder.
@@ -96,6 +111,11 @@ bool unnamedFilesCanBeLinked() {
 
 bool meansNoUnnamedFiles(int failure) {
   return failure == EOPNOTSUPP || failure == EISDIR || failure == EINVAL;
+}
+
+const FolderRoot& machineRoot() {
+  static const FolderRoot root;
+  return root;
 }
 
 }  // namespace
@@ -145,104 +165,89 @@ std::string hostPathIn(std::string_view folder, std::string_view name) {
   return path;
 }
 
-bool isReadOnly(const std::string& path, const struct stat& status) {
+bool isReadOnly(int folder, const std::string& name, const struct stat& status) {
   if ((status.st_mode & S_IWUSR) == 0) {
     return true;
   }
   // Other refusals (a write-protected medium) are reported by the step that meets them.
-  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+  return ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0 &&
          (errno == EACCES || errno == EPERM);
 }
 
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-int followLinks(const std::string& path, std::string& target) {
-  target = path;
-  for (int followed = 0; followed < mostLinksFollowed; ++followed) {
-    struct stat status {};
-    if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-      return 0;
-    }
-    std::array<char, PATH_MAX> link{};
-    const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
-    if (length < 0) {
-      return errno;
-    }
-    if (length == 0 || static_cast<std::size_t>(length) == link.size()) {
-      return ENAMETOOLONG;
-    }
-    const std::string next(link.data(), static_cast<std::size_t>(length));
-    target = next.front() == '/' ? next : hostPathIn(folderOf(target), next);
-  }
-  return ELOOP;
-}
-
-int openRegularFile(const std::string& path, int access, int& descriptor, bool& regular) {
+int openRegularFile(const FolderRoot& root, const std::string& path, int access, int& descriptor,
+                    bool& regular) {
   descriptor = -1;
   regular = false;
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
-    return errno;
+  {
+    // Looked at before it is opened: opening a device or a FIFO may block or do something.
+    Descriptor looked;
+    if (const int failure = root.open(path, O_PATH, looked); failure != 0) {
+      return failure;
+    }
+    if (::fstat(looked.get(), &status) != 0) {
+      return errno;
+    }
   }
   if (!S_ISREG(status.st_mode)) {
     return 0;
   }
-  const int opened = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (opened < 0) {
-    return errno;
+  Descriptor opened;
+  if (const int failure = root.open(path, access | O_NONBLOCK | O_NOCTTY, opened); failure != 0) {
+    return failure;
   }
   // The name may have been given to something else between the look and the open.
-  if (::fstat(opened, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(opened);
+  if (::fstat(opened.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return 0;
   }
-  descriptor = opened;
+  descriptor = opened.release();
   regular = true;
   return 0;
 }
 
-int syncFolder(const std::string& folder) {
-  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) {
+int openRegularFile(const std::string& path, int access, int& descriptor, bool& regular) {
+  return openRegularFile(machineRoot(), path, access, descriptor, regular);
+}
+
+int syncFolder(int folder) {
+  const Descriptor synced(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!synced) {
     return errno;
   }
-  int failure = ::fsync(descriptor) == 0 ? 0 : errno;
-  ::close(descriptor);
+  const int failure = ::fsync(synced.get()) == 0 ? 0 : errno;
   // Some file systems cannot sync a folder; their names are as safe as they get.
   return failure == EINVAL ? 0 : failure;
 }
 
-int PendingFile::create(const std::string& target, const FileKeeping& keeping,
+int PendingFile::create(Descriptor folder, const std::string& name, const FileKeeping& keeping,
                         Leftovers leftovers) {
   discard();
-  const std::string folder = folderOf(target);
-  if (leftovers == Leftovers::remove && firstTimeIn(folder)) {
-    removeLeftovers(folder);
+  if (leftovers == Leftovers::remove && firstTimeIn(folder.get())) {
+    removeLeftovers(folder.get());
   }
   int descriptor = -1;
   std::string hidden;
   if (unnamedFilesCanBeLinked()) {
-    descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    descriptor = ::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (descriptor < 0 && !meansNoUnnamedFiles(errno)) {
       return errno;
     }
   }
-  if (descriptor < 0) {
-    hidden = hostPathIn(folder, hiddenNameStart() + "XXXXXX");
-    descriptor = ::mkostemp(hidden.data(), O_CLOEXEC);
-    if (descriptor < 0) {
+  for (int attempt = 0; descriptor < 0 && attempt < mostHiddenNameAttempts; ++attempt) {
+    hidden = freshHiddenName();
+    descriptor = ::openat(folder.get(), hidden.c_str(),
+                          O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0 && errno != EEXIST) {
       return errno;
     }
   }
+  if (descriptor < 0) {
+    return EEXIST;
+  }
   descriptor_ = descriptor;
-  target_ = target;
-  hiddenPath_ = hidden;
+  folder_ = std::move(folder);
+  name_ = name;
+  hiddenName_ = hidden;
   if (keeping.owned && (keeping.uid != ::geteuid() || keeping.gid != ::getegid())) {
     // Only root may give a file to another user; anyone may keep a group of their own.
     if (::fchown(descriptor_, keeping.uid, keeping.gid) != 0 &&
@@ -259,16 +264,19 @@ int PendingFile::create(const std::string& target, const FileKeeping& keeping,
   return 0;
 }
 
-int PendingFile::replace(const std::string& path, bool& refused, Leftovers leftovers) {
+int PendingFile::replace(const FolderRoot& root, const std::string& path, bool& refused,
+                         Leftovers leftovers) {
   refused = false;
-  std::string target;
-  if (const int failure = followLinks(path, target); failure != 0) {
-    return failure;
+  Descriptor folder;
+  std::string name;
+  if (const int failure = root.openFolderOfTarget(path, folder, name); failure != 0) {
+    refused = failure == EISDIR;
+    return refused ? EACCES : failure;
   }
   FileKeeping keeping{newFileMode()};
   struct stat status {};
-  if (::stat(target.c_str(), &status) == 0) {
-    if (!S_ISREG(status.st_mode) || isReadOnly(target, status)) {
+  if (::fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(status.st_mode) || isReadOnly(folder.get(), name, status)) {
       refused = true;
       return EACCES;
     }
@@ -276,19 +284,22 @@ int PendingFile::replace(const std::string& path, bool& refused, Leftovers lefto
   } else if (errno != ENOENT) {
     return errno;
   }
-  return create(target, keeping, leftovers);
+  return create(std::move(folder), name, keeping, leftovers);
+}
+
+int PendingFile::replace(const std::string& path, bool& refused, Leftovers leftovers) {
+  return replace(machineRoot(), path, refused, leftovers);
 }
 
 int PendingFile::commit() {
   // A published file already has its name: what was written since needs only its sync.
-  const bool published = target_.empty();
-  const std::string folder = published ? "" : folderOf(target_);
+  const bool published = name_.empty();
   int failure = ::fsync(descriptor_) == 0 ? 0 : errno;
   if (failure == 0 && !published) {
     failure = publish();
-  }
-  if (failure == 0 && !published) {
-    failure = syncFolder(folder);
+    if (failure == 0) {
+      failure = syncFolder(folder_.get());
+    }
   }
   discard();
   return failure;
@@ -298,12 +309,12 @@ int PendingFile::commit() {
 // commit() syncs a whole file before and after.
 int PendingFile::publish() {
   int failure = 0;
-  if (hiddenPath_.empty()) {
+  if (hiddenName_.empty()) {
     failure = linkUnnamed();
   }
-  if (failure == 0 && !hiddenPath_.empty()) {
-    if (::rename(hiddenPath_.c_str(), target_.c_str()) == 0) {
-      hiddenPath_.clear();
+  if (failure == 0 && !hiddenName_.empty()) {
+    if (::renameat(folder_.get(), hiddenName_.c_str(), folder_.get(), name_.c_str()) == 0) {
+      hiddenName_.clear();
     } else {
       failure = errno;
     }
@@ -311,7 +322,7 @@ int PendingFile::publish() {
   if (failure != 0) {
     discard();
   }
-  target_.clear();
+  name_.clear();
   return failure;
 }
 
@@ -319,17 +330,16 @@ int PendingFile::publish() {
 // never replaces a name and the rename that does needs a name to move.
 int PendingFile::linkUnnamed() {
   const std::string self = descriptorPath(descriptor_);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+  if (::linkat(AT_FDCWD, self.c_str(), folder_.get(), name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
     return 0;
   }
   if (errno != EEXIST) {
     return errno;
   }
-  const std::string start = hostPathIn(folderOf(target_), hiddenNameStart());
   for (int attempt = 0; attempt < mostHiddenNameAttempts; ++attempt) {
-    const std::string hidden = start + std::to_string(attempt);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      hiddenPath_ = hidden;
+    const std::string hidden = freshHiddenName();
+    if (::linkat(AT_FDCWD, self.c_str(), folder_.get(), hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      hiddenName_ = hidden;
       return 0;
     }
     if (errno != EEXIST) {
@@ -344,11 +354,12 @@ void PendingFile::discard() {
     ::close(descriptor_);
     descriptor_ = -1;
   }
-  if (!hiddenPath_.empty()) {
-    ::unlink(hiddenPath_.c_str());
-    hiddenPath_.clear();
+  if (!hiddenName_.empty()) {
+    ::unlinkat(folder_.get(), hiddenName_.c_str(), 0);
+    hiddenName_.clear();
   }
-  target_.clear();
+  folder_.reset();
+  name_.clear();
 }
 
 }  // namespace pixboard

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "host/drive.hpp"
+#include "host/drives/folder_root.hpp"
 
 namespace pixboard {
 
@@ -20,24 +21,22 @@ DriveFailure driveFailureOf(int hostError);
 std::string hostPathIn(std::string_view folder, std::string_view name);
 
 // A file the program may not replace or delete: its read-only attribute (the owner's write
-// permission) is off, or the running user (by its effective ids) may not write it.
-bool isReadOnly(const std::string& path, const struct stat& status);
-
-// The folder part of a host path ("/" for a name in the root).
-std::string folderOf(const std::string& path);
-
-// Follows the links that `path` names, one after another, to the path of the file at the end,
-// which may not exist yet. Returns 0, or ELOOP for a chain that never ends.
-int followLinks(const std::string& path, std::string& target);
+// permission) is off, or the running user (by its effective ids) may not write it. `name` in
+// `folder` is the file itself, no link.
+bool isReadOnly(int folder, const std::string& name, const struct stat& status);
 
 // Opens `path` with the access mode `access` (O_RDONLY, O_WRONLY, O_RDWR) only if it is a
-// regular file once links are followed: a FIFO, a device or a folder is never opened, so
-// nothing blocks and nothing endless is read. Returns 0 or the errno; `regular` tells a file
-// that exists but is no regular file (then nothing is opened and 0 is returned).
+// regular file once links are followed inside `root`: a FIFO, a device or a folder is never
+// opened, so nothing blocks and nothing endless is read. Returns 0 or the errno; `regular` tells
+// a file that exists but is no regular file (then nothing is opened and 0 is returned).
+int openRegularFile(const FolderRoot& root, const std::string& path, int access, int& descriptor,
+                    bool& regular);
+// The same on the whole machine.
 int openRegularFile(const std::string& path, int access, int& descriptor, bool& regular);
 
-// Writes what the folder holds to the disk, so that a name just given survives a power loss.
-int syncFolder(const std::string& folder);
+// Writes what the folder (a descriptor, O_PATH will do) holds to the disk, so that a name just
+// given survives a power loss.
+int syncFolder(int folder);
 
 // Who owns a file and its permission bits, so that a replacement keeps them.
 struct FileKeeping {
@@ -62,13 +61,13 @@ class PendingFile {
   PendingFile& operator=(const PendingFile&) = delete;
   ~PendingFile() { discard(); }
 
-  // Starts the text of `target` with the mode and owners of `keeping`. Returns 0 or the errno.
-  int create(const std::string& target, const FileKeeping& keeping,
-             Leftovers leftovers = Leftovers::remove);
   // Starts the text that replaces the file at `path`, or makes it: a link is written through
-  // (the file at its end is replaced, the link stays), and an old file keeps its mode and
-  // owners. An old file that is no regular file or is read-only is refused: `refused` is set
-  // and EACCES returned. Returns 0 or the errno.
+  // (the file at its end, inside `root`, is replaced, the link stays), and an old file keeps its
+  // mode and owners. An old file that is no regular file or is read-only is refused: `refused`
+  // is set and EACCES returned. Returns 0 or the errno.
+  int replace(const FolderRoot& root, const std::string& path, bool& refused,
+              Leftovers leftovers = Leftovers::remove);
+  // The same on the whole machine.
   int replace(const std::string& path, bool& refused, Leftovers leftovers = Leftovers::remove);
   int descriptor() const { return descriptor_; }
   // Syncs the text, gives it the target's name (replacing the old file in one step) and syncs
@@ -83,11 +82,15 @@ class PendingFile {
   void discard();
 
  private:
+  // Starts the text of the file `name` in `folder` with the mode and owners of `keeping`.
+  int create(Descriptor folder, const std::string& name, const FileKeeping& keeping,
+             Leftovers leftovers);
   int linkUnnamed();
 
   int descriptor_ = -1;
-  std::string target_;
-  std::string hiddenPath_;  // the temporary name, while there is one
+  Descriptor folder_;       // where the file goes
+  std::string name_;        // its name there ("" once it has it)
+  std::string hiddenName_;  // the temporary name in the folder, while there is one
 };
 
 }  // namespace pixboard

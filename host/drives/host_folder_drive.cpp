@@ -1,5 +1,6 @@
-// The host-folder drive: files opened by descriptor, regular files only, the probe's fallbacks,
-// the pending file for every output, listings, deletion and free space.
+// The host-folder drive: files opened by descriptor, every path resolved inside the drive's root,
+// regular files only, the probe's fallbacks, the pending file for every output, listings,
+// deletion and free space.
 #include "host/drives/host_folder_drive.hpp"
 
 #include <dirent.h>
@@ -122,20 +123,23 @@ DriveFailure HostFolderDrive::currentDirectory(std::string& path) {
 }
 
 bool HostFolderDrive::holds(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 || errno != ENOENT;
+  Descriptor found;
+  return root_.open(path, O_PATH, found) != ENOENT;
 }
 
 bool HostFolderDrive::isFolder(const std::string& path) {
+  Descriptor found;
   struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return root_.open(path, O_PATH, found) == 0 && ::fstat(found.get(), &status) == 0 &&
+         S_ISDIR(status.st_mode);
 }
 
 DriveFailure HostFolderDrive::openForReading(const std::string& path,
                                              std::unique_ptr<DriveFile>& file) {
   int descriptor = -1;
   bool regular = false;
-  if (const int failure = openRegularFile(path, O_RDONLY, descriptor, regular); failure != 0) {
+  if (const int failure = openRegularFile(root_, path, O_RDONLY, descriptor, regular);
+      failure != 0) {
     return driveFailureOf(failure);
   }
   if (!regular) {
@@ -151,18 +155,18 @@ DriveFailure HostFolderDrive::openForProbe(const std::string& path,
                                            std::unique_ptr<DriveFile>& file) {
   int descriptor = -1;
   bool regular = false;
-  int failure = openRegularFile(path, O_RDWR, descriptor, regular);
+  int failure = openRegularFile(root_, path, O_RDWR, descriptor, regular);
   const int refusal = failure;
   for (const int access : {O_WRONLY, O_RDONLY}) {
     if (isAccessRefusal(failure)) {
-      failure = openRegularFile(path, access, descriptor, regular);
+      failure = openRegularFile(root_, path, access, descriptor, regular);
     }
   }
   if (failure == ENOENT) {
-    std::string target;
-    failure = followLinks(path, target);
-    if (failure == 0 &&
-        ::faccessat(AT_FDCWD, folderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    Descriptor folder;
+    std::string name;
+    failure = root_.openFolderOfTarget(path, folder, name);
+    if (failure == 0 && ::faccessat(folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
       failure = errno;
     }
     return driveFailureOf(failure);
@@ -181,68 +185,99 @@ DriveFailure HostFolderDrive::openForReplacing(const std::string& path,
                                                std::unique_ptr<DriveFile>& file) {
   auto output = std::make_unique<OutputFile>();
   bool refused = false;
-  if (const int failure = output->pending().replace(path, refused); failure != 0) {
+  if (const int failure = output->pending().replace(root_, path, refused); failure != 0) {
     return refused ? DriveFailure::refused : driveFailureOf(failure);
   }
   file = std::move(output);
   return DriveFailure::none;
 }
 
-// Only regular files and folders are listed; a name that vanishes meanwhile is left out.
+// Only regular files and folders are listed, links followed inside the root; a name that
+// vanishes meanwhile is left out.
 DriveFailure HostFolderDrive::list(const std::string& folder, const NameFilter& filter,
                                    std::vector<DriveEntry>& entries) {
   entries.clear();
-  const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), ::closedir);
+  Descriptor listed;
+  if (const int failure = root_.open(folder, O_RDONLY | O_DIRECTORY, listed); failure != 0) {
+    return driveFailureOf(failure);
+  }
+  const int folderDescriptor = listed.get();
+  const std::unique_ptr<DIR, int (*)(DIR*)> directory(::fdopendir(folderDescriptor), ::closedir);
   if (!directory) {
     return driveFailureOf(errno);
   }
+  listed.release();
   while (const dirent* entry = ::readdir(directory.get())) {
     const std::string name = entry->d_name;
     if (!filter.wanted(name)) {
       continue;
     }
-    const std::string path = hostPathIn(folder, name);
+    // A link is looked at where it leads inside the root; anything else where it is.
+    Descriptor targetFolder;
+    std::string targetName = name;
+    int where = folderDescriptor;
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 ||
-        !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))) {
+    if (::fstatat(where, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      continue;
+    }
+    if (S_ISLNK(status.st_mode)) {
+      if (root_.openFolderOfTarget(hostPathIn(folder, name), targetFolder, targetName) != 0 ||
+          ::fstatat(targetFolder.get(), targetName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        continue;
+      }
+      where = targetFolder.get();
+    }
+    if (!(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))) {
       continue;
     }
     const bool isFolder = S_ISDIR(status.st_mode);
-    entries.push_back({name, isFolder, !isFolder && isReadOnly(path, status)});
+    entries.push_back({name, isFolder, !isFolder && isReadOnly(where, targetName, status)});
   }
   return DriveFailure::none;
 }
 
 // A link stays, and so does the file at its end: the program never makes a link, and a load
-// takes one to an empty file for a missing drawing, whose deletion is only the probe's.
+// takes one to an empty file for a missing drawing, whose deletion is only the probe's. The
+// folder that holds the name is found inside the root.
 DriveFailure HostFolderDrive::remove(const std::string& path) {
+  Descriptor folder;
+  std::string name;
+  if (const int failure = root_.openFolderOf(path, folder, name); failure != 0) {
+    return driveFailureOf(failure);
+  }
   struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0) {
+  if (::fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
     return driveFailureOf(errno);
   }
   if (S_ISLNK(status.st_mode)) {
     return DriveFailure::none;
   }
-  return ::unlink(path.c_str()) == 0 ? DriveFailure::none : driveFailureOf(errno);
+  return ::unlinkat(folder.get(), name.c_str(), 0) == 0 ? DriveFailure::none
+                                                        : driveFailureOf(errno);
 }
 
 DriveFailure HostFolderDrive::freeBytes(const std::string& folder, std::uint64_t& bytes) {
+  Descriptor found;
+  if (const int failure = root_.open(folder, O_PATH | O_DIRECTORY, found); failure != 0) {
+    return driveFailureOf(failure);
+  }
   struct statvfs volume {};
-  if (::statvfs(folder.c_str(), &volume) != 0) {
+  if (::fstatvfs(found.get(), &volume) != 0) {
     return driveFailureOf(errno);
   }
   bytes = static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
   return DriveFailure::none;
 }
 
-std::shared_ptr<HostFolderDrive> driveMappedTo(std::string_view hostFolder) {
+std::shared_ptr<HostFolderDrive> driveMappedTo(std::string_view hostFolder,
+                                               InRootResolution resolution) {
   const std::unique_ptr<char, void (*)(void*)> resolved(
       ::realpath(std::string(hostFolder).c_str(), nullptr), std::free);
   struct stat status {};
   if (!resolved || ::stat(resolved.get(), &status) != 0 || !S_ISDIR(status.st_mode)) {
     return nullptr;
   }
-  return std::make_shared<HostFolderDrive>(resolved.get());
+  return std::make_shared<HostFolderDrive>(resolved.get(), resolution);
 }
 
 }  // namespace pixboard

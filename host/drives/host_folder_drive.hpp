@@ -7,15 +7,19 @@
 #include <string_view>
 
 #include "host/drive.hpp"
+#include "host/drives/folder_root.hpp"
 
 namespace pixboard {
 
 class HostFolderDrive : public Drive {
  public:
-  // `root` must be absolute and canonical; "/" is the whole machine.
-  explicit HostFolderDrive(std::string root = "/") : root_(std::move(root)) {}
+  // `root` must be absolute and canonical; "/" is the whole machine. Every path in the root is
+  // resolved inside it, links and ".." included (`resolution` says by whom: tests choose).
+  explicit HostFolderDrive(std::string root = "/",
+                           InRootResolution resolution = InRootResolution::kernel)
+      : root_(std::move(root), resolution) {}
 
-  std::string root() override { return root_; }
+  std::string root() override { return root_.path(); }
   DriveFailure currentDirectory(std::string& path) override;
   bool holds(const std::string& path) override;
   bool isFolder(const std::string& path) override;
@@ -28,11 +32,12 @@ class HostFolderDrive : public Drive {
   DriveFailure freeBytes(const std::string& folder, std::uint64_t& bytes) override;
 
  private:
-  std::string root_;
+  FolderRoot root_;
 };
 
 // The drive whose root is `hostFolder` (made absolute, links resolved); none when that is no
 // folder.
-std::shared_ptr<HostFolderDrive> driveMappedTo(std::string_view hostFolder);
+std::shared_ptr<HostFolderDrive> driveMappedTo(
+    std::string_view hostFolder, InRootResolution resolution = InRootResolution::kernel);
 
 }  // namespace pixboard

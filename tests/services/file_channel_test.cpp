@@ -188,7 +188,10 @@ TEST(OpenFile, RefusesBadNamesMissingFilesAndWhatIsNoFileAndLeavesTheChannelClos
         Case{"FIFO.DRW", FileMode::readWrite, 75}, Case{"FIFO.DRW", FileMode::output, 75},
         Case{"ZERO.DRW", FileMode::input, 53}, Case{"ZERO.DRW", FileMode::readWrite, 75},
         Case{"ZERO.DRW", FileMode::output, 75}}) {
-    FileChannel channel{folder.drive()};
+    // A link to a device reaches it only on the whole machine's drive: a drive mapped to the
+    // folder looks for /dev/zero inside it.
+    const bool device = std::string_view(c.name) == "ZERO.DRW";
+    FileChannel channel{device ? std::make_shared<HostFolderDrive>() : folder.drive()};
     EXPECT_EQ(errorOf([&] { channel.openFile(c.name, c.mode); }), c.error) << c.name;
     EXPECT_FALSE(channel.isOpen()) << c.name;
   }
@@ -437,7 +440,8 @@ TEST(SaveThroughLink, WritesTheFileAtTheLinksEndAndKeepsTheLinks) {
   std::filesystem::create_directory(folder.path() / "REAL");
   folder.writeFile("REAL/PIC.DRW", oldDrawing);
   std::filesystem::create_symlink("REAL/PIC.DRW", folder.path() / "LINK.DRW");
-  std::filesystem::create_symlink(folder.path() / "LINK.DRW", folder.path() / "CHAIN.DRW");
+  // An absolute link starts at the drive's folder.
+  std::filesystem::create_symlink("/LINK.DRW", folder.path() / "CHAIN.DRW");
   FileChannel channel{folder.drive()};
   for (const auto& [name, value] : {std::pair{"LINK.DRW", 1}, std::pair{"CHAIN.DRW", 2}}) {
     channel.openFile(name, FileMode::output);
