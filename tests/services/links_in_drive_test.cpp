@@ -1,6 +1,17 @@
 // On a drive mapped to a folder, links and ".." never lead out of it: a name through a link that
 // points outside finds nothing and makes nothing there, whoever resolves the path.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/openat2.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <iterator>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +22,7 @@
 #include "host/headless/headless_host.hpp"
 #include "services/file_channel.hpp"
 #include "services/files.hpp"
+#include "tests/support/child_process.hpp"
 #include "tests/support/errors.hpp"
 #include "tests/support/temp_directory.hpp"
 
@@ -56,6 +68,8 @@ class LinksInDrive : public ::testing::TestWithParam<InRootResolution> {
     }
   }
 
+  void expectEveryOperationStaysInside();
+
   // The outside folder is as the fixture made it.
   void expectOutsideUntouched() const {
     EXPECT_EQ(namesIn(outside), std::vector<std::string>{"SECRET.DRW"});
@@ -90,7 +104,8 @@ struct LinkCase {
   const char* deleted;  // the name in C the deletion removed: a link itself, not its file
 };
 
-TEST_P(LinksInDrive, NamesThroughLinksStayInsideTheDrive) {
+// Save, load, probe, list and delete each name, in that order.
+void LinksInDrive::expectEveryOperationStaysInside() {
   host.attach(screen.framebuffer(), keys);
   screen.setGraphicsMode();
   for (const LinkCase& c : {
@@ -145,6 +160,47 @@ TEST_P(LinksInDrive, NamesThroughLinksStayInsideTheDrive) {
     folder.writeFile("C/SUB/IN.DRW", " 3 ");
     expectOutsideUntouched();
   }
+}
+
+TEST_P(LinksInDrive, NamesThroughLinksStayInsideTheDrive) {
+  expectEveryOperationStaysInside();
+}
+
+// Makes openat2 answer ENOSYS in this process from now on, as a kernel without it does.
+bool loseOpenat2() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+    return false;
+  }
+  open_how how{};
+  how.flags = O_PATH;
+  return ::syscall(SYS_openat2, AT_FDCWD, ".", &how, sizeof how) < 0 && errno == ENOSYS;
+}
+
+// Where the kernel has no openat2, the drive that would use it walks the path itself and gives
+// the same answers. Only the kernel's way has a call to lose.
+TEST_P(LinksInDrive, AKernelWithoutOpenat2GivesTheSameAnswers) {
+  if (GetParam() != InRootResolution::kernel) {
+    return;
+  }
+  const int code = testing::runInChild([&] {
+    if (!loseOpenat2()) {
+      return testing::childCannotRun;
+    }
+    expectEveryOperationStaysInside();
+    return HasFailure() ? 1 : 0;
+  });
+  if (code == testing::childCannotRun) {
+    GTEST_SKIP() << "this process cannot filter its system calls";
+  }
+  EXPECT_EQ(code, 0);
 }
 
 // A listing shows a link as what it leads to inside the drive, and leaves out one that leads
