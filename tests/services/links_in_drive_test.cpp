@@ -101,7 +101,7 @@ struct LinkCase {
   int listError;     // the file's own name as the pattern
   int deleteError;
   const char* landed;   // where in C the save went ("" when nowhere)
-  const char* deleted;  // the name in C the deletion removed: a link itself, not its file
+  const char* deleted;  // the file in C the deletion removed ("" for a link: it stays)
 };
 
 // Save, load, probe, list and delete each name, in that order.
@@ -120,8 +120,8 @@ void LinksInDrive::expectEveryOperationStaysInside() {
            // Inside: the links work as links.
            LinkCase{"ROOTED\\IN.DRW", 0, 0, 0, 0, 0, "SUB/IN.DRW", "SUB/IN.DRW"},
            LinkCase{"NEAR\\IN.DRW", 0, 0, 0, 0, 0, "SUB/IN.DRW", "SUB/IN.DRW"},
-           LinkCase{"INSIDE.DRW", 0, 0, 0, 0, 0, "SUB/IN.DRW", "INSIDE.DRW"},
-           LinkCase{"TOP.DRW", 53, 0, 0, 0, 0, "TOP2.DRW", "TOP.DRW"},
+           LinkCase{"INSIDE.DRW", 0, 0, 0, 0, 0, "SUB/IN.DRW", ""},
+           LinkCase{"TOP.DRW", 53, 0, 0, 0, 0, "TOP2.DRW", ""},
        }) {
     SCOPED_TRACE(c.name);
     const bool inside = c.loadError == 0;
@@ -153,6 +153,8 @@ void LinksInDrive::expectEveryOperationStaysInside() {
     EXPECT_EQ(errorOf([&] { files.deleteFile(c.name); }), c.deleteError);
     if (*c.deleted != '\0') {
       EXPECT_FALSE(fs::exists(fs::symlink_status(drivePath / c.deleted)));
+    } else if (c.deleteError == 0) {
+      EXPECT_TRUE(fs::is_symlink(drivePath / c.name));
     }
     if (*c.landed != '\0' && c.landed != std::string_view(c.deleted)) {
       EXPECT_EQ(folder.readFile("C/" + std::string(c.landed)), " 5 ");
