@@ -223,8 +223,8 @@ int FolderRoot::openFolderOf(const std::string& path, Descriptor& folder, std::s
   return openFolderScoped(scopedPath, inRoot, folder, name);
 }
 
-int FolderRoot::openFolderOfTarget(const std::string& path, Descriptor& folder,
-                                   std::string& name) const {
+int FolderRoot::openFolderOfTarget(const std::string& path, Descriptor& folder, std::string& name,
+                                   std::string* folderPath) const {
   auto [target, inRoot] = scoped(path);
   for (int followed = 0; followed <= mostLinksFollowed; ++followed) {
     if (const int failure = openFolderScoped(target, inRoot, folder, name); failure != 0) {
@@ -233,7 +233,12 @@ int FolderRoot::openFolderOfTarget(const std::string& path, Descriptor& folder,
     std::string link;
     const int failure = linkText(folder.get(), name.c_str(), link);
     if (failure == EINVAL || failure == ENOENT) {
-      return 0;  // no link: the name itself, there or still to be made
+      // No link: the name itself, there or still to be made.
+      if (folderPath != nullptr) {
+        const std::string scopedFolder = folderOf(target);
+        *folderPath = !inRoot ? scopedFolder : scopedFolder == "/" ? root_ : root_ + scopedFolder;
+      }
+      return 0;
     }
     if (failure != 0) {
       return failure;

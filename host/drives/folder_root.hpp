@@ -48,8 +48,10 @@ class FolderRoot {
   // has no last part: EISDIR. Returns 0 or the errno.
   int openFolderOf(const std::string& path, Descriptor& folder, std::string& name) const;
   // As openFolderOf, with a last part that is a link followed, inside the root, to the name at
-  // the end of the links, which need not exist. ELOOP for links that never end.
-  int openFolderOfTarget(const std::string& path, Descriptor& folder, std::string& name) const;
+  // the end of the links, which need not exist; `folderPath` (when given) is the host path of
+  // that folder as the links spell it. ELOOP for links that never end.
+  int openFolderOfTarget(const std::string& path, Descriptor& folder, std::string& name,
+                         std::string* folderPath = nullptr) const;
 
  private:
   // The path to resolve, "/" being the root when `inRoot`, and whether it lies in the root.

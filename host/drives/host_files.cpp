@@ -83,15 +83,11 @@ void removeLeftovers(int folder) {
 // The first time in this run that a file is started in the folder; each folder is looked
 // through for leftovers once, so that a run writing many files there scans it once, not once a
 // file.
-bool firstTimeIn(int folder) {
-  struct stat status {};
-  if (::fstat(folder, &status) != 0) {
-    return false;
-  }
+bool firstTimeIn(const std::string& folder) {
   static std::mutex mutex;
-  static std::set<std::pair<dev_t, ino_t>> seen;
+  static std::set<std::string> seen;
   const std::lock_guard lock(mutex);
-  return seen.insert({status.st_dev, status.st_ino}).second;
+  return seen.insert(folder).second;
 }
 
 // A hidden name no other pending file of this process has.
@@ -219,10 +215,10 @@ int syncFolder(int folder) {
   return failure == EINVAL ? 0 : failure;
 }
 
-int PendingFile::create(Descriptor folder, const std::string& name, const FileKeeping& keeping,
-                        Leftovers leftovers) {
+int PendingFile::create(Descriptor folder, const std::string& folderPath, const std::string& name,
+                        const FileKeeping& keeping, Leftovers leftovers) {
   discard();
-  if (leftovers == Leftovers::remove && firstTimeIn(folder.get())) {
+  if (leftovers == Leftovers::remove && firstTimeIn(folderPath)) {
     removeLeftovers(folder.get());
   }
   int descriptor = -1;
@@ -268,8 +264,9 @@ int PendingFile::replace(const FolderRoot& root, const std::string& path, bool& 
                          Leftovers leftovers) {
   refused = false;
   Descriptor folder;
+  std::string folderPath;
   std::string name;
-  if (const int failure = root.openFolderOfTarget(path, folder, name); failure != 0) {
+  if (const int failure = root.openFolderOfTarget(path, folder, name, &folderPath); failure != 0) {
     refused = failure == EISDIR;
     return refused ? EACCES : failure;
   }
@@ -284,7 +281,7 @@ int PendingFile::replace(const FolderRoot& root, const std::string& path, bool& 
   } else if (errno != ENOENT) {
     return errno;
   }
-  return create(std::move(folder), name, keeping, leftovers);
+  return create(std::move(folder), folderPath, name, keeping, leftovers);
 }
 
 int PendingFile::replace(const std::string& path, bool& refused, Leftovers leftovers) {

@@ -82,9 +82,10 @@ class PendingFile {
   void discard();
 
  private:
-  // Starts the text of the file `name` in `folder` with the mode and owners of `keeping`.
-  int create(Descriptor folder, const std::string& name, const FileKeeping& keeping,
-             Leftovers leftovers);
+  // Starts the text of the file `name` in `folder` (at `folderPath`) with the mode and owners
+  // of `keeping`.
+  int create(Descriptor folder, const std::string& folderPath, const std::string& name,
+             const FileKeeping& keeping, Leftovers leftovers);
   int linkUnnamed();
 
   int descriptor_ = -1;
