@@ -17,16 +17,6 @@ constexpr std::size_t longestBaseName = 8;
   throw std::invalid_argument("cannot open '" + std::string(name) + "': " + std::string(why));
 }
 
-std::string capitalised(std::string_view text) {
-  std::string result(text);
-  for (char& character : result) {
-    if (character >= 'a' && character <= 'z') {
-      character = static_cast<char>(character - 'a' + 'A');
-    }
-  }
-  return result;
-}
-
 }  // namespace
 
 std::string drawingBaseName(std::string_view fileName) {

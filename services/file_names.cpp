@@ -19,16 +19,6 @@ bool isWildcard(char character) {
   return character == '*' || character == '?';
 }
 
-std::string capitalised(std::string_view name) {
-  std::string result(name);
-  for (char& character : result) {
-    if (character >= 'a' && character <= 'z') {
-      character = static_cast<char>(character - 'a' + 'A');
-    }
-  }
-  return result;
-}
-
 std::vector<std::string> splitParts(std::string_view path, bool (*separator)(char)) {
   std::vector<std::string> parts;
   std::string part;
@@ -103,6 +93,16 @@ std::pair<std::string_view, std::string_view> splitExtension(std::string_view na
 }
 
 }  // namespace
+
+std::string capitalised(std::string_view name) {
+  std::string result(name);
+  for (char& character : result) {
+    if (character >= 'a' && character <= 'z') {
+      character = static_cast<char>(character - 'a' + 'A');
+    }
+  }
+  return result;
+}
 
 std::string joinPath(std::string_view folder, std::string_view name) {
   std::string path(folder == "/" ? "" : folder);

@@ -50,6 +50,10 @@ std::string dosDirectoryLine(std::string_view directoryFromRoot);
 // `name` in the host folder `folder`.
 std::string joinPath(std::string_view folder, std::string_view name);
 
+// The name with the letters a to z in capitals and every other character as it is, as the
+// program names files.
+std::string capitalised(std::string_view name);
+
 // True when the host file name is a capitalised 8.3 name the program can name.
 bool isDosFileName(std::string_view name);
 

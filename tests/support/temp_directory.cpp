@@ -8,6 +8,23 @@
 #include <stdexcept>
 
 namespace pixboard::testing {
+namespace {
+
+constexpr const char* spriteFileNames[] = {"PIXBOARD.ICO", "PIXBOARD.PRG"};
+
+// The bytes of a shipped asset file. Read through streams, which retry a read that a signal
+// interrupts (a fuzzer's timer, say); copy_file gives up with an error on such an interruption.
+std::string assetBytes(const char* name) {
+  std::ifstream in(assetDirectory() / name, std::ios::binary);
+  if (!in) {
+    throw std::runtime_error(std::string("cannot read the asset ") + name);
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+}  // namespace
 
 std::filesystem::path assetDirectory() {
   const char* assets = std::getenv("PIXBOARD_ASSETS");
@@ -59,16 +76,9 @@ bool TempDirectory::exists(const std::string& name) const {
 void TempDirectory::installSpriteFiles(const std::string& below) const {
   const std::filesystem::path folder = path_ / below;
   std::filesystem::create_directories(folder);
-  // Copied through streams, which retry a read or write that a signal interrupts (a fuzzer's
-  // timer, say); copy_file gives up with an error on such an interruption.
-  for (const char* name : {"PIXBOARD.ICO", "PIXBOARD.PRG"}) {
-    std::ifstream in(assetDirectory() / name, std::ios::binary);
-    if (!in) {
-      throw std::runtime_error(std::string("cannot read the asset ") + name);
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    writeFile((std::filesystem::path(below) / name).string(), bytes.str());
+  // Copied through streams, never copy_file (see assetBytes).
+  for (const char* name : spriteFileNames) {
+    writeFile((std::filesystem::path(below) / name).string(), assetBytes(name));
   }
 }
 
@@ -88,14 +98,8 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder) {
 void installSpriteFiles(MemoryDrive& drive, const std::string& folder) {
   static const std::map<std::string, std::string> sprites = [] {
     std::map<std::string, std::string> files;
-    for (const char* name : {"PIXBOARD.ICO", "PIXBOARD.PRG"}) {
-      std::ifstream in(assetDirectory() / name, std::ios::binary);
-      if (!in) {
-        throw std::runtime_error(std::string("cannot read the asset ") + name);
-      }
-      std::ostringstream bytes;
-      bytes << in.rdbuf();
-      files[name] = bytes.str();
+    for (const char* name : spriteFileNames) {
+      files[name] = assetBytes(name);
     }
     return files;
   }();

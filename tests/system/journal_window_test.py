@@ -17,7 +17,7 @@ import sys
 from real_window_test import (PALETTE, Failure, cell_interior, decode_block, drawing_written,
                               key_presser, open_window, poll, run, start_x_server,
                               window_environment, window_test_main)
-from recorded_window_test import STILL_CAPTURES, install_sprites, screen_pixels
+from recorded_window_test import install_sprites, stopped_frame
 
 BLACK = 0
 CAPTURE_LEFT, CAPTURE_TOP = 530, 160  # the capture rectangle a save writes, 43 x 31
@@ -33,18 +33,6 @@ def close(program):
     program.wait(timeout=30)
     if program.returncode != 0:
         raise Failure("pixboard ended with status %d" % program.returncode)
-
-
-def stopped_frame(window):
-    last = []
-
-    def still():
-        if not window.capture():
-            return False
-        last.append(screen_pixels(window))
-        return len(last) >= STILL_CAPTURES and all(p == last[-1] for p in last[-STILL_CAPTURES:])
-    poll("a still screen", still)
-    return last[-1]
 
 
 def undo_session(executable, work, environment):

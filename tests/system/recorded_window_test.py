@@ -33,6 +33,19 @@ def screen_pixels(window):
     return [window.rgb_at(x, y) for y in range(SCREEN_HEIGHT) for x in range(SCREEN_WIDTH)]
 
 
+def stopped_frame(window, what="a still screen"):
+    """The screen once STILL_CAPTURES captures in a row show the same pixels."""
+    last = []
+
+    def still():
+        if not window.capture():
+            return False
+        last.append(screen_pixels(window))
+        return len(last) >= STILL_CAPTURES and all(p == last[-1] for p in last[-STILL_CAPTURES:])
+    poll(what, still)
+    return last[-1]
+
+
 def png_pixels(path):
     result = run(["convert", path, "-depth", "8", "rgb:-"])
     if result.returncode != 0 or len(result.stdout) != 3 * SCREEN_WIDTH * SCREEN_HEIGHT:
@@ -78,14 +91,7 @@ def record(executable, work):
         poll("the saved file", lambda: drawing_written(os.path.join(work, "drive", "REC.DRW")))
         press(60, "space", "Down", "Down", "q")
 
-        last = []
-        def still():
-            if not window.capture():
-                return False
-            last.append(screen_pixels(window))
-            return len(last) >= STILL_CAPTURES and all(p == last[-1] for p in last[-STILL_CAPTURES:])
-        poll("the question's still screen", still)
-        frame = last[-1]
+        frame = stopped_frame(window, "the question's still screen")
 
         program.send_signal(signal.SIGTERM)  # ends the session as a closed window does
         program.wait(timeout=30)
