@@ -56,6 +56,14 @@ class DriveFile {
   // An output file only: makes what was written since it was published safe on the disk. Drives
   // with nothing to make safe answer none.
   virtual DriveFailure sync() { return DriveFailure::none; }
+  // A new file only (Drive::openForNew): makes the text the file `name` in its folder, safe on
+  // the disk as commit() does, in one step that never replaces anything. When something has the
+  // name already, `taken` is set and the text stays, for another name; otherwise the text is
+  // gone afterwards. Drives that cannot answer other.
+  virtual DriveFailure commitNew(const std::string& /*name*/, bool& taken) {
+    taken = false;
+    return DriveFailure::other;
+  }
 };
 
 // What a listing finds: a file or a folder the program may see.
@@ -99,6 +107,13 @@ class Drive {
   // read-only or no regular file is refused.
   virtual DriveFailure openForReplacing(const std::string& path,
                                         std::unique_ptr<DriveFile>& file) = 0;
+
+  // Starts the text of a new file in `folder`, which its commitNew() names: a file that must
+  // replace nothing, even one another program makes meanwhile. Drives that cannot answer other.
+  virtual DriveFailure openForNew(const std::string& /*folder*/,
+                                  std::unique_ptr<DriveFile>& /*file*/) {
+    return DriveFailure::other;
+  }
 
   // The files and folders in `folder` whose names the filter wants, in any order.
   virtual DriveFailure list(const std::string& folder, const NameFilter& filter,

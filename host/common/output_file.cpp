@@ -27,6 +27,15 @@ OutputFile::OutputFile(Drive& drive, std::string what, std::string path)
   }
 }
 
+OutputFile OutputFile::newIn(Drive& drive, std::string what, std::string folder) {
+  OutputFile file(std::move(what), std::move(folder));
+  if (const DriveFailure failure = drive.openForNew(absolutePath(drive, file.path_), file.file_);
+      failure != DriveFailure::none) {
+    file.failed(failure);
+  }
+  return file;
+}
+
 void OutputFile::write(std::string_view bytes) {
   std::size_t written = 0;
   if (const DriveFailure failure = file_->write(bytes, written); failure != DriveFailure::none) {
@@ -46,6 +55,19 @@ void OutputFile::commit() {
   if (failure != DriveFailure::none) {
     failed(failure);
   }
+}
+
+bool OutputFile::commitNew(const std::string& name) {
+  bool taken = false;
+  const DriveFailure failure = file_->commitNew(name, taken);
+  if (failure != DriveFailure::none) {
+    path_ = (path_ == "/" ? "" : path_) + "/" + name;
+    failed(failure);
+  }
+  if (!taken) {
+    file_.reset();
+  }
+  return !taken;
 }
 
 void OutputFile::publish() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/drive.hpp"
 
@@ -20,12 +21,17 @@ class OutputFile {
  public:
   // `path` is a host path, relative to the current folder unless it starts with '/'.
   OutputFile(Drive& drive, std::string what, std::string path);
+  // A new file in the folder, which commitNew() names: it never replaces a file.
+  static OutputFile newIn(Drive& drive, std::string what, std::string folder);
 
   void write(std::string_view bytes);
   // Writes over bytes already written, from `offset` (a header filled in at the end).
   void writeAt(std::uint64_t offset, std::string_view bytes);
   // Puts the text in place as the file of its name; nothing can be written afterwards.
   void commit();
+  // A new file only: puts the text in place as the file `name` in its folder, unless something
+  // has that name: then false, and the text stays for another name.
+  bool commitNew(const std::string& name);
   // Puts the text in place as commit() does, and keeps the file open: what is written from
   // then on goes straight to the file of its name, so that a crash keeps it (a recording).
   void publish();
@@ -44,6 +50,7 @@ class OutputFile {
   const std::string& path() const { return path_; }
 
  private:
+  OutputFile(std::string what, std::string path) : what_(std::move(what)), path_(std::move(path)) {}
   [[noreturn]] void failed(DriveFailure failure);
 
   std::string what_;

@@ -1,5 +1,5 @@
-// Screenshot files: encoded in memory, then written whole through an output file under the first
-// name of their second that the folder does not hold.
+// Screenshot files: encoded in memory, then written whole through a new output file, named in
+// one step by the first name of their second that nothing in the folder has.
 #include "host/common/screenshot_file.hpp"
 
 #include <cstdio>
@@ -33,18 +33,15 @@ std::string writeScreenshotFile(const Framebuffer& framebuffer, Drive& drive,
   const std::vector<std::uint8_t> png =
       indexedPng(screenWidth, screenHeight, framebuffer.pixels, false, PngPalette::allSixteen,
                  PngPixels::screenShaped);
+  // A name taken is skipped, so that an earlier shot is never replaced, nor a file another
+  // program makes under the same name in the moment before the commit.
+  OutputFile file = OutputFile::newIn(drive, "the screenshot", folder);
+  file.write({reinterpret_cast<const char*>(png.data()), png.size()});
   for (int take = 1; take <= mostTakesInASecond; ++take) {
     const std::string name = screenshotFileName(localTime, take);
-    const std::string path = folder + "/" + name;
-    // A name taken is skipped, so that an earlier shot is never replaced (short of another
-    // program taking the same name in the moment between the look and the commit).
-    if (drive.holds(path)) {
-      continue;
+    if (file.commitNew(name)) {
+      return name;
     }
-    OutputFile file(drive, "the screenshot", path);
-    file.write({reinterpret_cast<const char*>(png.data()), png.size()});
-    file.commit();
-    return name;
   }
   throw std::runtime_error("too many screenshots in one second");
 }

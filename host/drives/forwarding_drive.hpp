@@ -30,6 +30,9 @@ class ForwardingDrive : public Drive {
                                 std::unique_ptr<DriveFile>& file) override {
     return below_->openForReplacing(path, file);
   }
+  DriveFailure openForNew(const std::string& folder, std::unique_ptr<DriveFile>& file) override {
+    return below_->openForNew(folder, file);
+  }
   DriveFailure list(const std::string& folder, const NameFilter& filter,
                     std::vector<DriveEntry>& entries) override {
     return below_->list(folder, filter, entries);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -288,6 +289,15 @@ int PendingFile::replace(const std::string& path, bool& refused, Leftovers lefto
   return replace(machineRoot(), path, refused, leftovers);
 }
 
+int PendingFile::createIn(const FolderRoot& root, const std::string& folder) {
+  Descriptor opened;
+  if (const int failure = root.open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC, opened);
+      failure != 0) {
+    return failure;
+  }
+  return create(std::move(opened), folder, "", FileKeeping{newFileMode()}, Leftovers::remove);
+}
+
 int PendingFile::commit() {
   // A published file already has its name: what was written since needs only its sync.
   const bool published = name_.empty();
@@ -320,6 +330,42 @@ int PendingFile::publish() {
     discard();
   }
   name_.clear();
+  return failure;
+}
+
+int PendingFile::commitNew(const std::string& name) {
+  int failure = ::fsync(descriptor_) == 0 ? 0 : errno;
+  if (failure == 0 && hiddenName_.empty()) {
+    // A link never replaces a name.
+    const std::string self = descriptorPath(descriptor_);
+    failure = ::linkat(AT_FDCWD, self.c_str(), folder_.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0
+                  ? 0
+                  : errno;
+  } else if (failure == 0) {
+    failure = ::renameat2(folder_.get(), hiddenName_.c_str(), folder_.get(), name.c_str(),
+                          RENAME_NOREPLACE) == 0
+                  ? 0
+                  : errno;
+    if (failure == EINVAL || failure == ENOSYS) {
+      // Where the file system cannot rename without replacing, a link does it in two steps.
+      failure = ::linkat(folder_.get(), hiddenName_.c_str(), folder_.get(), name.c_str(), 0) == 0
+                    ? 0
+                    : errno;
+      if (failure == 0) {
+        ::unlinkat(folder_.get(), hiddenName_.c_str(), 0);
+      }
+    }
+    if (failure == 0) {
+      hiddenName_.clear();
+    }
+  }
+  if (failure == EEXIST) {
+    return failure;
+  }
+  if (failure == 0) {
+    failure = syncFolder(folder_.get());
+  }
+  discard();
   return failure;
 }
 

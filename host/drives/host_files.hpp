@@ -69,6 +69,9 @@ class PendingFile {
               Leftovers leftovers = Leftovers::remove);
   // The same on the whole machine.
   int replace(const std::string& path, bool& refused, Leftovers leftovers = Leftovers::remove);
+  // Starts the text of a new file in `folder` (resolved inside `root`), with a new file's
+  // permissions; commitNew() names it. Returns 0 or the errno.
+  int createIn(const FolderRoot& root, const std::string& folder);
   int descriptor() const { return descriptor_; }
   // Syncs the text, gives it the target's name (replacing the old file in one step) and syncs
   // the folder. Returns 0 or the errno; on a failure the old file is as it was. Either way the
@@ -78,6 +81,11 @@ class PendingFile {
   // open: what is written next goes straight to the file of the target's name (a recording,
   // synced as it goes). Returns 0 or the errno; on a failure the pending file is gone.
   int publish();
+  // A file started by createIn() only: syncs the text, gives it the name `name` in its folder in
+  // one step that never replaces anything, and syncs the folder. Returns 0 or the errno; EEXIST
+  // when something has the name, and then the text stays, for another name. On any other
+  // failure, and after success, the pending file is gone.
+  int commitNew(const std::string& name);
   // Throws the text away; the target is untouched.
   void discard();
 

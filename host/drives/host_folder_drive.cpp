@@ -72,9 +72,10 @@ class OpenFile : public DriveFile {
   int descriptor_;
 };
 
-// An output file's text beside the file it replaces.
+// An output file's text beside the file it replaces, or a new file's in its folder.
 class OutputFile : public DriveFile {
  public:
+  explicit OutputFile(bool isNew = false) : new_(isNew) {}
   PendingFile& pending() { return pending_; }
   DriveFailure read(std::span<char>, std::size_t& count) override {
     count = 0;
@@ -86,7 +87,14 @@ class OutputFile : public DriveFile {
   DriveFailure length(std::uint64_t& bytes) override {
     return lengthOf(pending_.descriptor(), bytes);
   }
-  DriveFailure commit() override { return driveFailureOf(pending_.commit()); }
+  DriveFailure commit() override {
+    return new_ ? DriveFailure::other : driveFailureOf(pending_.commit());
+  }
+  DriveFailure commitNew(const std::string& name, bool& taken) override {
+    const int failure = new_ ? pending_.commitNew(name) : EINVAL;
+    taken = failure == EEXIST;
+    return taken ? DriveFailure::none : driveFailureOf(failure);
+  }
   DriveFailure writeAt(std::uint64_t offset, std::string_view bytes) override {
     for (std::size_t written = 0; written < bytes.size();) {
       const ssize_t result = ::pwrite(pending_.descriptor(), bytes.data() + written,
@@ -104,6 +112,7 @@ class OutputFile : public DriveFile {
   }
 
  private:
+  bool new_;
   PendingFile pending_;
 };
 
@@ -187,6 +196,16 @@ DriveFailure HostFolderDrive::openForReplacing(const std::string& path,
   bool refused = false;
   if (const int failure = output->pending().replace(root_, path, refused); failure != 0) {
     return refused ? DriveFailure::refused : driveFailureOf(failure);
+  }
+  file = std::move(output);
+  return DriveFailure::none;
+}
+
+DriveFailure HostFolderDrive::openForNew(const std::string& folder,
+                                         std::unique_ptr<DriveFile>& file) {
+  auto output = std::make_unique<OutputFile>(true);
+  if (const int failure = output->pending().createIn(root_, folder); failure != 0) {
+    return driveFailureOf(failure);
   }
   file = std::move(output);
   return DriveFailure::none;

@@ -26,6 +26,7 @@ class HostFolderDrive : public Drive {
   DriveFailure openForReading(const std::string& path, std::unique_ptr<DriveFile>& file) override;
   DriveFailure openForProbe(const std::string& path, std::unique_ptr<DriveFile>& file) override;
   DriveFailure openForReplacing(const std::string& path, std::unique_ptr<DriveFile>& file) override;
+  DriveFailure openForNew(const std::string& folder, std::unique_ptr<DriveFile>& file) override;
   DriveFailure list(const std::string& folder, const NameFilter& filter,
                     std::vector<DriveEntry>& entries) override;
   DriveFailure remove(const std::string& path) override;

@@ -49,10 +49,12 @@ std::string driveNameOf(const std::string& path) {
   return path.substr(path.rfind('/') + 1);
 }
 
-// An output file's text, put in place by its commit.
+// An output file's text, put in place by its commit; a new file's (its path its folder) is
+// named by its commitNew().
 class MemoryDrive::PendingText : public DriveFile {
  public:
-  PendingText(MemoryDrive& drive, std::string path) : drive_(drive), path_(std::move(path)) {}
+  PendingText(MemoryDrive& drive, std::string path, bool isNew = false)
+      : drive_(drive), path_(std::move(path)), new_(isNew) {}
   DriveFailure read(std::span<char>, std::size_t& count) override {
     count = 0;
     return DriveFailure::refused;
@@ -67,16 +69,24 @@ class MemoryDrive::PendingText : public DriveFile {
     return DriveFailure::none;
   }
   DriveFailure commit() override {
+    if (new_) {
+      return DriveFailure::other;
+    }
     if (drive_.commitFailure_ != DriveFailure::none) {
       return drive_.commitFailure_;
     }
     drive_.commitText(path_, std::move(text_));
     return DriveFailure::none;
   }
+  DriveFailure commitNew(const std::string& name, bool& taken) override {
+    taken = false;
+    return new_ ? drive_.commitNewText(joined(path_, name), text_, taken) : DriveFailure::other;
+  }
 
  private:
   MemoryDrive& drive_;
   std::string path_;
+  bool new_;
   std::string text_;
 };
 
@@ -164,6 +174,20 @@ void MemoryDrive::commitText(const std::string& path, std::string bytes) {
   nodes_[path] = Node{false, std::move(bytes), false};
 }
 
+DriveFailure MemoryDrive::commitNewText(const std::string& path, std::string& bytes, bool& taken) {
+  taken = find(path) != nullptr;
+  if (taken) {
+    return DriveFailure::none;
+  }
+  if (commitFailure_ != DriveFailure::none) {
+    bytes.clear();
+    return commitFailure_;
+  }
+  commitText(path, std::move(bytes));
+  bytes.clear();
+  return DriveFailure::none;
+}
+
 DriveFailure MemoryDrive::currentDirectory(std::string& path) {
   path = current_;
   return DriveFailure::none;
@@ -209,6 +233,15 @@ DriveFailure MemoryDrive::openForReplacing(const std::string& path,
     return folder;
   }
   file = std::make_unique<PendingText>(*this, path);
+  return DriveFailure::none;
+}
+
+DriveFailure MemoryDrive::openForNew(const std::string& folder, std::unique_ptr<DriveFile>& file) {
+  if (const DriveFailure failure = folderFailure(joined(folder, "X"));
+      failure != DriveFailure::none) {
+    return failure;
+  }
+  file = std::make_unique<PendingText>(*this, folder, true);
   return DriveFailure::none;
 }
 

@@ -41,6 +41,7 @@ class MemoryDrive : public Drive {
   DriveFailure openForReading(const std::string& path, std::unique_ptr<DriveFile>& file) override;
   DriveFailure openForProbe(const std::string& path, std::unique_ptr<DriveFile>& file) override;
   DriveFailure openForReplacing(const std::string& path, std::unique_ptr<DriveFile>& file) override;
+  DriveFailure openForNew(const std::string& folder, std::unique_ptr<DriveFile>& file) override;
   DriveFailure list(const std::string& folder, const NameFilter& filter,
                     std::vector<DriveEntry>& entries) override;
   DriveFailure remove(const std::string& path) override;
@@ -60,6 +61,7 @@ class MemoryDrive : public Drive {
   DriveFailure folderFailure(const std::string& path) const;
   DriveFailure takeWrite(std::size_t wanted, std::size_t& allowed);
   void commitText(const std::string& path, std::string bytes);
+  DriveFailure commitNewText(const std::string& path, std::string& bytes, bool& taken);
 
   std::string root_;
   std::string current_;
