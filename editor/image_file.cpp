@@ -15,10 +15,12 @@ void openImageFile(FileChannel& channel, FileNaming naming, std::string_view nam
 }  // namespace
 
 void readImageFile(FileChannel& channel, FileNaming naming, std::string_view name,
-                   std::span<std::int16_t> words) {
+                   std::span<std::int16_t> words, const KnownWords& known) {
   openImageFile(channel, naming, name, FileMode::input);
-  for (std::int16_t& word : words) {
-    word = channel.readInteger();
+  if (!known || !known(channel, words)) {
+    for (std::int16_t& word : words) {
+      word = channel.readInteger();
+    }
   }
   channel.closeFile();
 }

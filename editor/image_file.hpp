@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -26,11 +27,15 @@ using Drawing = std::array<std::int16_t, image_file::drawingWords>;
 // or by a path on the host (the data folder, the converter's arguments).
 enum class FileNaming { program, hostPath };
 
+// Gives the words of the file open on the channel without reading them, and returns true, when it
+// knows them; false leaves them to be read.
+using KnownWords = std::function<bool(const FileChannel& channel, std::span<std::int16_t> words)>;
+
 // Opens the file for input and reads as many integers as the words hold, from its start; what
 // follows them is never read. A failure raises the channel's error, the file still open for
-// whoever handles the error to abandon.
+// whoever handles the error to abandon. `known`, when set, is asked first, once the file is open.
 void readImageFile(FileChannel& channel, FileNaming naming, std::string_view name,
-                   std::span<std::int16_t> words);
+                   std::span<std::int16_t> words, const KnownWords& known = {});
 
 // Opens the file for output, writes the words and closes it: the file is replaced only when all
 // of it is written. A failure raises as the read's does.

@@ -8,6 +8,7 @@
 #include "editor/cursor_sprite.hpp"
 #include "editor/editor_state.hpp"
 #include "editor/entry.hpp"
+#include "editor/image_file.hpp"
 #include "editor/trap_state.hpp"
 #include "services/services.hpp"
 
@@ -38,6 +39,10 @@ struct Program {
   Entry entry = Entry::restartEditor;
   // Called at the top of every pass of the editing loop (tests, soak runs, the timelapse).
   std::function<void(const Program&)> onEditPass;
+  // Asked for a sprite file's words once the start-up has opened it, before it reads them: a
+  // caller that starts many sessions on the same sprite files (the session fuzzer) gives the
+  // words it read before. Unset, as for every user, each start-up reads the files.
+  KnownWords knownSpriteWords;
 };
 
 }  // namespace pixboard

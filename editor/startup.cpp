@@ -37,9 +37,9 @@ void readSpriteFile(Program& program, std::string_view name, std::span<std::int1
   const bool inCurrentFolder = channel.holdsFile(name);
   const bool inDataFolder = !inCurrentFolder && !data.empty() && channel.holdsHostFile(dataPath);
   if (spriteFolder(inCurrentFolder, inDataFolder) == SpriteFolder::data) {
-    readImageFile(channel, FileNaming::hostPath, dataPath, sprite);
+    readImageFile(channel, FileNaming::hostPath, dataPath, sprite, program.knownSpriteWords);
   } else {
-    readImageFile(channel, FileNaming::program, name, sprite);
+    readImageFile(channel, FileNaming::program, name, sprite, program.knownSpriteWords);
   }
 }
 

@@ -265,9 +265,12 @@ void FileChannel::writeInteger(std::int16_t value) {
 }
 
 bool FileChannel::fillInput() {
-  input_.resize(inputBlockBytes);
+  if (!input_) {
+    input_ = std::make_unique_for_overwrite<char[]>(inputBlockBytes);
+  }
   std::size_t count = 0;
-  if (const DriveFailure failure = file_->read(input_, count); failure != DriveFailure::none) {
+  if (const DriveFailure failure = file_->read({input_.get(), inputBlockBytes}, count);
+      failure != DriveFailure::none) {
     raiseDriveError(failure, ErrorNumber::deviceIoError);
   }
   inputPosition_ = 0;
@@ -316,8 +319,8 @@ std::int16_t FileChannel::readInteger() {
   }
   ItemValue item;
   while (peekByte() != noByte) {
-    const char* begin = input_.data() + inputPosition_;
-    const char* end = input_.data() + inputEnd_;
+    const char* begin = input_.get() + inputPosition_;
+    const char* end = input_.get() + inputEnd_;
     const char* stop = std::find_if(begin, end, endsItem);
     item.add({begin, static_cast<std::size_t>(stop - begin)});
     inputPosition_ += static_cast<std::size_t>(stop - begin);

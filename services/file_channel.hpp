@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "host/drive.hpp"
 #include "services/error.hpp"
@@ -88,7 +87,10 @@ class FileChannel {
   std::string path_;  // the file's own name
   std::optional<NormalizedName> probedMissing_;
   std::string outputText_;
-  std::vector<char> input_;
+  // Made on the first read and kept for the channel's life, and never zeroed: a read writes the
+  // bytes it gives and nothing past inputEnd_ is looked at, so clearing 64 KiB of fresh pages
+  // for every session would be wasted.
+  std::unique_ptr<char[]> input_;
   std::size_t inputPosition_ = 0;
   std::size_t inputEnd_ = 0;
   bool endOfFile_ = false;

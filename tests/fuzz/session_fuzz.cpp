@@ -10,12 +10,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/run_program.hpp"
+#include "editor/image_file.hpp"
 #include "host/drives/memory_drive.hpp"
 #include "services/file_names.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
@@ -110,6 +114,44 @@ class PassChecker {
 constexpr std::string_view driveFolder = "/C";
 constexpr std::string_view workFolder = "/C/WORK";
 
+// The words of the shipped sprite files, read by the program's own reading once per process:
+// every session starts by reading the same two files, and reading them again took a fifth of a
+// run. The words are given only for a file that holds the very bytes they were read from, so a
+// session that changed or replaced a sprite file has it read as always.
+class SpriteWords {
+ public:
+  SpriteWords() {
+    const auto drive = std::make_shared<MemoryDrive>(std::string(driveFolder));
+    testing::installSpriteFiles(*drive, std::string(workFolder));
+    const std::pair<std::string_view, std::size_t> sprites[] = {
+        {"PIXBOARD.ICO", image_file::cursorWords}, {"PIXBOARD.PRG", image_file::logoWords}};
+    for (const auto& [name, count] : sprites) {
+      const std::string path = std::string(workFolder) + "/" + std::string(name);
+      std::vector<std::int16_t> words(count);
+      FileChannel channel(drive);
+      readImageFile(channel, FileNaming::hostPath, path, words);
+      known_[{*drive->fileBytes(path), count}] = std::move(words);
+    }
+  }
+
+  bool give(const MemoryDrive& drive, const FileChannel& channel,
+            std::span<std::int16_t> words) const {
+    const std::optional<std::string> bytes = drive.fileBytes(channel.openPath());
+    if (!bytes) {
+      return false;
+    }
+    const auto found = known_.find({*bytes, words.size()});
+    if (found == known_.end()) {
+      return false;
+    }
+    std::copy(found->second.begin(), found->second.end(), words.begin());
+    return true;
+  }
+
+ private:
+  std::map<std::pair<std::string, std::size_t>, std::vector<std::int16_t>> known_;
+};
+
 // The program saves a picture under the base name typed, 1 to 8 characters in capitals, and
 // ".DRW". Typed in quotes, blanks are such a name too (the listing shows no such file).
 bool savedName(std::string_view name) {
@@ -176,7 +218,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [name, bytes] : input.files) {
     drive->addFile(std::string(workFolder) + "/" + name, bytes);
   }
+  static const SpriteWords spriteWords;
   testing::Session session(input.keys, drive);
+  session.program.knownSpriteWords = [&drive](const FileChannel& channel,
+                                              std::span<std::int16_t> words) {
+    return spriteWords.give(*drive, channel, words);
+  };
   PassChecker checker;
   session.program.onEditPass = [&checker](const Program& program) { checker.check(program); };
   const int status = session.run();
