@@ -19,12 +19,36 @@ inline constexpr int screenWidth = 640;
 inline constexpr int screenHeight = 350;
 
 // The live picture: one colour number 0..15 per pixel, row by row from the top. Whoever draws
-// calls touch() so that the host presents a frame only when something changed.
+// calls touch() so that the host presents a frame only when something changed, or touchRows()
+// with the rows it drew in, so that whoever looks again and again (the session fuzzer's check of
+// the grid after every key) looks again only at rows drawn in since.
 struct Framebuffer {
+  // Rows are marked a band of eight at a time: marking the rows of a cell or a line of text costs
+  // two or three stores.
+  static constexpr int bandRows = 8;
+
   std::array<std::uint8_t, screenWidth * screenHeight> pixels{};
   std::uint64_t generation = 0;
+  // The generation at which a row of each band was last drawn in.
+  std::array<std::uint64_t, (screenHeight + bandRows - 1) / bandRows> bandGenerations{};
 
-  void touch() { ++generation; }
+  void touch() {
+    ++generation;
+    bandGenerations.fill(generation);
+  }
+  // Rows top..bottom, clipped to the screen.
+  void touchRows(int top, int bottom) {
+    ++generation;
+    const int first = std::max(top, 0) / bandRows;
+    const int last = std::min(bottom, screenHeight - 1) / bandRows;
+    for (int band = first; band <= last; ++band) {
+      bandGenerations[static_cast<std::size_t>(band)] = generation;
+    }
+  }
+  // Whether row y (on the screen) may have been drawn in after the generation `since`.
+  bool rowDrawnSince(int y, std::uint64_t since) const {
+    return bandGenerations[static_cast<std::size_t>(y / bandRows)] > since;
+  }
 };
 
 // The 16 colours as shown on the monitor, 0xRRGGBB.

@@ -141,7 +141,7 @@ void checkImagePut(Point topLeft, std::span<const std::int16_t> array) {
 void putImageXor(Screen& screen, Point topLeft, std::span<const std::int16_t> array) {
   requireGraphicsMode(screen);
   putImageXor(screen.surface(), topLeft, array);
-  screen.touch();
+  screen.touchRows(topLeft.y, topLeft.y + array[1] - 1);
 }
 
 // Works a byte of each plane at a time: the four plane bytes give the colours of eight pixels

@@ -362,7 +362,7 @@ void LineInput::showLine(const LineEdit& line, bool withCursor) {
         screen_.writePixel(x, y, cursorColour);
       }
     }
-    screen_.touch();
+    screen_.touchRows(bottom - cursorLines + 1, bottom);
   }
 }
 

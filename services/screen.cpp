@@ -143,7 +143,7 @@ void Screen::drawLine(Point first, Point second, int colour) {
     const auto y = static_cast<int>(alongX ? other : step);
     framebuffer_.pixels[y * screenWidth + x] = value;
   }
-  framebuffer_.touch();
+  framebuffer_.touchRows(std::min(first.y, second.y), std::max(first.y, second.y));
 }
 
 void Screen::drawBox(Point first, Point second, int colour) {
@@ -188,7 +188,7 @@ void Screen::fillBox(Point first, Point second, int colour) {
     }
     pixel_rows::storeEight(row + width - 8, eight);
   }
-  framebuffer_.touch();
+  framebuffer_.touchRows(clampedTop, clampedBottom);
 }
 
 void Screen::setPixel(Point point, int colour) {
@@ -197,7 +197,7 @@ void Screen::setPixel(Point point, int colour) {
     return;
   }
   writePixel(point.x, point.y, colourFromArgument(colour));
-  framebuffer_.touch();
+  framebuffer_.touchRows(point.y, point.y);
 }
 
 int Screen::getPixel(Point point) const {

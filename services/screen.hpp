@@ -78,8 +78,9 @@ class Screen {
   // want a touch() after them.
   Surface& surface() { return surface_; }
   const Surface& surface() const { return surface_; }
-  // Call after raw writes so the host presents the change.
+  // Call after raw writes so the host presents the change: anywhere, or in rows top..bottom.
   void touch() { framebuffer_.touch(); }
+  void touchRows(int top, int bottom) { framebuffer_.touchRows(top, bottom); }
   const Framebuffer& framebuffer() const { return framebuffer_; }
   Framebuffer& framebuffer() { return framebuffer_; }
 
@@ -95,6 +96,7 @@ class Screen {
   bool graphicsMode_ = false;
   int textRow_ = 1;
   int textColumn_ = 1;
+  bool textScrolled_ = false;  // whether the text window scrolled during this printText
   int drawingColour_ = 15;
 };
 

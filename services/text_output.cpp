@@ -38,11 +38,18 @@ void Screen::locateText(int row, int column) {
 }
 
 void Screen::printText(std::string_view text, bool withLineBreak) {
+  // Without a scroll the text lies in the rows from the cursor's row to the one it ends on.
+  const int firstRow = textRow_;
+  textScrolled_ = false;
   writeItem(text);
   if (withLineBreak) {
     lineBreak();
   }
-  framebuffer_.touch();
+  if (textScrolled_) {
+    framebuffer_.touch();
+  } else {
+    framebuffer_.touchRows((firstRow - 1) * cellHeight, textRow_ * cellHeight - 1);
+  }
 }
 
 void Screen::printNumber(double value, bool withLineBreak) {
@@ -97,6 +104,7 @@ void Screen::scrollTextWindow() {
   const auto windowEnd = pixels.begin() + textWindowLastRow * rowPixels;
   std::copy(pixels.begin() + rowPixels, windowEnd, pixels.begin());
   std::fill(windowEnd - rowPixels, windowEnd, paperColour);
+  textScrolled_ = true;
 }
 
 }  // namespace pixboard

@@ -86,12 +86,19 @@ class PassChecker {
     const EditorState& state = program.state;
     const std::string cursor = testing::cursorFault(state);
     fuzzing::require(cursor.empty(), cursor);
-    if (!spriteKnown_) {
+    if (!keeper_) {
       sprite_ = testing::cellPatternOf(program.images.cursorSprite);
-      spriteKnown_ = true;
+      keeper_.emplace(sprite_);
     }
-    const testing::CellCensus census =
-        testing::censusOfCells(program.services.screen.framebuffer().pixels, sprite_);
+    const Framebuffer& framebuffer = program.services.screen.framebuffer();
+    const testing::CellCensus& census = keeper_->census(framebuffer);
+#ifdef PIXBOARD_CORPUS_REPLAY
+    // Replayed as a test, every pass also counts the whole grid: counting only the rows of
+    // cells drawn in since the pass before must find the same.
+    const testing::CellCensus whole = testing::censusOfCells(framebuffer.pixels, sprite_);
+    fuzzing::require(whole.spriteShown == census.spriteShown && whole.corrupt == census.corrupt,
+                     "the census of the rows drawn in differs from the whole census");
+#endif
     const std::string& key = state.keyText;
     paintedOver_ = paintedOver_ || key == "y" || key == "Y" || key == "p" || key == "P";
     // Painted over, the sprite may be shown again at the cursor or still be nowhere.
@@ -104,7 +111,7 @@ class PassChecker {
 
  private:
   testing::CellPattern sprite_{};
-  bool spriteKnown_ = false;
+  std::optional<testing::CellCensusKeeper> keeper_;
   bool paintedOver_ = false;
 };
 

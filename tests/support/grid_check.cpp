@@ -69,28 +69,67 @@ bool interiorWithSprite(const std::uint8_t* interior, std::uint8_t colour,
   return true;
 }
 
+// Counts the cells of one row of the grid into the census.
+void countRow(const std::uint8_t* pixels, const CellPattern& sprite, int row, CellCensus& census) {
+  for (int column = 1; column <= geometry::columns; ++column) {
+    const Point preview = geometry::previewPixel(column, row);
+    const std::uint8_t base = pixels[preview.y * screenWidth + preview.x];
+    const std::uint8_t* interior =
+        pixels + geometry::cursorYForRow(row) * screenWidth + geometry::cursorXForColumn(column);
+    if (plainInterior(interior, base)) {
+      continue;
+    }
+    if (interiorWithSprite(interior, base, sprite)) {
+      census.spriteShown.push_back({column, row});
+    } else {
+      census.corrupt.push_back({column, row});
+    }
+  }
+}
+
 }  // namespace
 
 CellCensus censusOfCells(Pixels screen, const CellPattern& sprite) {
   CellCensus census;
-  const std::uint8_t* pixels = screen.data();
   for (int row = 1; row <= geometry::rows; ++row) {
-    for (int column = 1; column <= geometry::columns; ++column) {
-      const Point preview = geometry::previewPixel(column, row);
-      const std::uint8_t base = pixels[preview.y * screenWidth + preview.x];
-      const std::uint8_t* interior =
-          pixels + geometry::cursorYForRow(row) * screenWidth + geometry::cursorXForColumn(column);
-      if (plainInterior(interior, base)) {
-        continue;
-      }
-      if (interiorWithSprite(interior, base, sprite)) {
-        census.spriteShown.push_back({column, row});
-      } else {
-        census.corrupt.push_back({column, row});
-      }
-    }
+    countRow(screen.data(), sprite, row, census);
   }
   return census;
+}
+
+bool CellCensusKeeper::drawnSince(const Framebuffer& framebuffer, int row) const {
+  const auto drawn = [&](int y) { return framebuffer.rowDrawnSince(y, lookedAt_); };
+  const int top = geometry::cursorYForRow(row);
+  for (int y = top; y < top + 9; ++y) {
+    if (drawn(y)) {
+      return true;
+    }
+  }
+  return drawn(geometry::previewPixel(1, row).y);
+}
+
+const CellCensus& CellCensusKeeper::census(const Framebuffer& framebuffer) {
+  if (looked_ && framebuffer.generation == lookedAt_) {
+    return whole_;
+  }
+  for (int row = 1; row <= geometry::rows; ++row) {
+    if (!looked_ || drawnSince(framebuffer, row)) {
+      CellCensus& counted = byRow_[static_cast<std::size_t>(row)];
+      counted.spriteShown.clear();
+      counted.corrupt.clear();
+      countRow(framebuffer.pixels.data(), sprite_, row, counted);
+    }
+  }
+  whole_.spriteShown.clear();
+  whole_.corrupt.clear();
+  for (const CellCensus& counted : byRow_) {
+    whole_.spriteShown.insert(whole_.spriteShown.end(), counted.spriteShown.begin(),
+                              counted.spriteShown.end());
+    whole_.corrupt.insert(whole_.corrupt.end(), counted.corrupt.begin(), counted.corrupt.end());
+  }
+  lookedAt_ = framebuffer.generation;
+  looked_ = true;
+  return whole_;
 }
 
 namespace {

@@ -42,6 +42,24 @@ CellPattern cellPatternOf(std::span<const std::int16_t> block);
 
 CellCensus censusOfCells(Pixels pixels, const CellPattern& sprite);
 
+// The census of a framebuffer that is looked at again and again (after every key of a session):
+// a row of cells is counted again only when the framebuffer marks one of its interior rows or
+// its row of preview pixels as drawn in since the last look. The result equals censusOfCells.
+class CellCensusKeeper {
+ public:
+  explicit CellCensusKeeper(const CellPattern& sprite) : sprite_(sprite) {}
+  const CellCensus& census(const Framebuffer& framebuffer);
+
+ private:
+  bool drawnSince(const Framebuffer& framebuffer, int row) const;
+
+  CellPattern sprite_;
+  std::array<CellCensus, geometry::rows + 1> byRow_;  // row 0 unused
+  CellCensus whole_;
+  std::uint64_t lookedAt_ = 0;  // the framebuffer's generation at the last look
+  bool looked_ = false;
+};
+
 // Whether the sprite should be on the grid: once at the cursor, or nowhere (a command painted
 // the grid over it and the loop has not shown it again yet).
 enum class CursorShown { yes, no };
