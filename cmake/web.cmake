@@ -14,7 +14,8 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${pixboard_node_
 add_subdirectory(convert)
 
 set(web_dir ${CMAKE_BINARY_DIR}/web)
-add_executable(pixboard_web
+# The page's program, compiled once for the two links below.
+add_library(pixboard_web_objects OBJECT
   app/web_main.cpp
   app/web_pictures.cpp
   app/web_last_picture.cpp
@@ -35,24 +36,53 @@ add_executable(pixboard_web
   host/common/undo_host.cpp
   app/undoable_editor.cpp
   app/session_start_drive.cpp)
-target_link_libraries(pixboard_web PRIVATE pixboard_app pixboard_convert_core pixboard_drives)
-pixboard_own_includes(pixboard_web PRIVATE host/web host/common host/headless)
-set_target_properties(pixboard_web PROPERTIES
-  OUTPUT_NAME pixboard SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${web_dir})
+target_link_libraries(pixboard_web_objects PUBLIC pixboard_app pixboard_convert_core pixboard_drives)
+pixboard_own_includes(pixboard_web_objects PRIVATE host/web host/common host/headless)
+# The imports in which the program sleeps: the page's script hands control back to the browser
+# there and resumes the program later.
+set(pixboard_web_sleeps webWait webMountFolder webStoreFolder webAwaitStartAgain)
+list(JOIN pixboard_web_sleeps "','" pixboard_web_sleep_names)
 # The page's link flags, which the hello page below shares.
 set(pixboard_web_link_options
   -sASYNCIFY
-  "-sASYNCIFY_IMPORTS=['webWait','webMountFolder','webStoreFolder','webAwaitStartAgain']"
+  "-sASYNCIFY_IMPORTS=['${pixboard_web_sleep_names}']"
   -sALLOW_MEMORY_GROWTH
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   -lidbfs.js)
-target_link_options(pixboard_web PRIVATE
-  ${pixboard_web_link_options}
+set(pixboard_web_files
   "--embed-file=${CMAKE_SOURCE_DIR}/assets/PIXBOARD.ICO@/sprites/PIXBOARD.ICO"
   "--embed-file=${CMAKE_SOURCE_DIR}/assets/PIXBOARD.PRG@/sprites/PIXBOARD.PRG")
+
+# ASYNCIFY instruments only the functions that can be on the stack at a sleep, as
+# host/web/sleep_paths.txt lists them. The same program linked with nothing instrumented shows
+# tools/sleep_paths every call as the optimiser left it; the page links only once the list
+# holds every function found there.
+set(sleep_dir ${CMAKE_BINARY_DIR}/sleep_paths)
+add_executable(pixboard_web_sleep_paths)
+target_link_libraries(pixboard_web_sleep_paths PRIVATE pixboard_web_objects)
+set_target_properties(pixboard_web_sleep_paths PROPERTIES
+  OUTPUT_NAME pixboard SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${sleep_dir})
+target_link_options(pixboard_web_sleep_paths PRIVATE
+  ${pixboard_web_link_options} "-sASYNCIFY_REMOVE=['*']" --emit-symbol-map ${pixboard_web_files})
+set(sleep_list ${CMAKE_SOURCE_DIR}/host/web/sleep_paths.txt)
+set(sleep_only ${sleep_dir}/asyncify_only.txt)
+add_custom_command(OUTPUT ${sleep_only}
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/sleep_paths --check ${sleep_list} --only ${sleep_only}
+          ${sleep_dir}/pixboard.wasm ${sleep_dir}/pixboard.js.symbols
+  DEPENDS pixboard_web_sleep_paths ${sleep_list} ${CMAKE_SOURCE_DIR}/tools/sleep_paths
+  VERBATIM)
+add_custom_target(pixboard_web_sleep_check DEPENDS ${sleep_only})
+
+add_executable(pixboard_web)
+target_link_libraries(pixboard_web PRIVATE pixboard_web_objects)
+set_target_properties(pixboard_web PROPERTIES
+  OUTPUT_NAME pixboard SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${web_dir})
+target_link_options(pixboard_web PRIVATE
+  ${pixboard_web_link_options} "-sASYNCIFY_ONLY=@${sleep_only}" ${pixboard_web_files})
+add_dependencies(pixboard_web pixboard_web_sleep_check)
 set_property(TARGET pixboard_web APPEND PROPERTY LINK_DEPENDS
-  ${CMAKE_SOURCE_DIR}/assets/PIXBOARD.ICO ${CMAKE_SOURCE_DIR}/assets/PIXBOARD.PRG)
+  ${CMAKE_SOURCE_DIR}/assets/PIXBOARD.ICO ${CMAKE_SOURCE_DIR}/assets/PIXBOARD.PRG ${sleep_only})
 
 # The page: its files as they are in host/web, the keys' table its legend shows, its icons.
 set(page_files host/web/index.html host/web/key_pad.js host/web/key_legend.js host/web/offline.js
