@@ -266,7 +266,8 @@ void FileChannel::writeInteger(std::int16_t value) {
 
 bool FileChannel::fillInput() {
   if (!input_) {
-    input_ = std::make_unique_for_overwrite<char[]>(inputBlockBytes);
+    // Not zeroed, as make_unique_for_overwrite would leave it (the page's library lacks that).
+    input_.reset(new char[inputBlockBytes]);
   }
   std::size_t count = 0;
   if (const DriveFailure failure = file_->read({input_.get(), inputBlockBytes}, count);

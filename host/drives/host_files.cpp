@@ -342,10 +342,14 @@ int PendingFile::commitNew(const std::string& name) {
                   ? 0
                   : errno;
   } else if (failure == 0) {
+#ifdef RENAME_NOREPLACE
     failure = ::renameat2(folder_.get(), hiddenName_.c_str(), folder_.get(), name.c_str(),
                           RENAME_NOREPLACE) == 0
                   ? 0
                   : errno;
+#else
+    failure = ENOSYS;  // the browser's file system has no rename that cannot replace
+#endif
     if (failure == EINVAL || failure == ENOSYS) {
       // Where the file system cannot rename without replacing, a link does it in two steps.
       failure = ::linkat(folder_.get(), hiddenName_.c_str(), folder_.get(), name.c_str(), 0) == 0
