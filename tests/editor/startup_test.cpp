@@ -158,15 +158,20 @@ TEST_P(BrokenSpriteTest, ReportsOnceThenUsesTheBuiltinSprites) {
     std::filesystem::remove(directory.path() / "PIXBOARD.PRG");
   }
 
+  // A link to a device reaches it only on the whole machine's drive: a drive mapped to the
+  // folder looks for /dev/zero inside it.
+  const DrivePointer drive = c.cursorFile == CursorFile::linkToDevice
+                                 ? DrivePointer(std::make_shared<HostFolderDrive>())
+                                 : DrivePointer(directory.drive());
   // Without a key the run stops at the trap's message.
   {
-    Session atTrap("");
+    Session atTrap("", drive);
     EXPECT_EQ(atTrap.run(), ExitStatus::scriptRanOut);
     EXPECT_EQ(atTrap.textAt(11, 31, 16),
               "Error Number " + std::to_string(c.errorNumber) + (c.errorNumber < 10 ? "  " : " "));
   }
 
-  Session session("<Enter>");
+  Session session("<Enter>", drive);
   int passes = 0;
   session.program.onEditPass = [&](const Program& program) {
     ++passes;
