@@ -98,6 +98,10 @@
     }
   }
 
+  document.getElementById("start-again").addEventListener("click", () => {
+    ended.classList.remove("replay");
+  });
+
   // The end of a replay keeps its last screen, with the page's note over its foot.
   const showEnd = Module.pixboardEnded;
   Module.pixboardEnded = (exitStatus, startAgain) => {
