@@ -51,7 +51,8 @@ class DriveFile {
   }
   // An output file only: puts the text in place as commit() does and keeps the file open, so
   // that what is written next goes straight to the file of its name (a recording that must
-  // survive a crash). Nothing is synced yet. Drives that cannot answer other.
+  // survive a crash). The text is synced first only when it replaces an old file, which a power
+  // cut then never loses for text not yet on the disk. Drives that cannot answer other.
   virtual DriveFailure publish() { return DriveFailure::other; }
   // An output file only: makes what was written since it was published safe on the disk. Drives
   // with nothing to make safe answer none.

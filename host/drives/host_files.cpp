@@ -303,7 +303,7 @@ int PendingFile::commit() {
   const bool published = name_.empty();
   int failure = ::fsync(descriptor_) == 0 ? 0 : errno;
   if (failure == 0 && !published) {
-    failure = publish();
+    failure = giveName(Synced::yes);
     if (failure == 0) {
       failure = syncFolder(folder_.get());
     }
@@ -312,15 +312,25 @@ int PendingFile::commit() {
   return failure;
 }
 
-// Syncs nothing: a file that grows while it is named (a recording) is synced as it goes, and
-// commit() syncs a whole file before and after.
+// A file that grows while it is named (a recording) is synced as it goes; only the text that
+// replaces an old file is synced first, so that a power cut never leaves the old file's name to
+// text that was not yet on the disk. A new name, as the journal's, needs no wait.
 int PendingFile::publish() {
+  return giveName(Synced::no);
+}
+
+int PendingFile::giveName(Synced synced) {
   int failure = 0;
   if (hiddenName_.empty()) {
     failure = linkUnnamed();
   }
   if (failure == 0 && !hiddenName_.empty()) {
-    if (::renameat(folder_.get(), hiddenName_.c_str(), folder_.get(), name_.c_str()) == 0) {
+    struct stat old {};
+    if (synced == Synced::no &&
+        ::fstatat(folder_.get(), name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::fdatasync(descriptor_) != 0) {
+      failure = errno;
+    } else if (::renameat(folder_.get(), hiddenName_.c_str(), folder_.get(), name_.c_str()) == 0) {
       hiddenName_.clear();
     } else {
       failure = errno;

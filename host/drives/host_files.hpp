@@ -77,9 +77,10 @@ class PendingFile {
   // the folder. Returns 0 or the errno; on a failure the old file is as it was. Either way the
   // pending file is gone afterwards.
   int commit();
-  // Gives the text the target's name as commit() does, without its syncs, and keeps the file
-  // open: what is written next goes straight to the file of the target's name (a recording,
-  // synced as it goes). Returns 0 or the errno; on a failure the pending file is gone.
+  // Gives the text the target's name as commit() does and keeps the file open: what is written
+  // next goes straight to the file of the target's name (a recording, synced as it goes). The
+  // text is synced first only when it replaces an old file. Returns 0 or the errno; on a failure
+  // the pending file is gone.
   int publish();
   // A file started by createIn() only: syncs the text, gives it the name `name` in its folder in
   // one step that never replaces anything, and syncs the folder. Returns 0 or the errno; EEXIST
@@ -94,6 +95,9 @@ class PendingFile {
   // of `keeping`.
   int create(Descriptor folder, const std::string& folderPath, const std::string& name,
              const FileKeeping& keeping, Leftovers leftovers);
+  // Whether the text is on the disk already, or must be before it replaces an old file.
+  enum class Synced { no, yes };
+  int giveName(Synced synced);
   int linkUnnamed();
 
   int descriptor_ = -1;
