@@ -217,9 +217,9 @@ int syncFolder(int folder) {
 }
 
 int PendingFile::create(Descriptor folder, const std::string& folderPath, const std::string& name,
-                        const FileKeeping& keeping, Leftovers leftovers) {
+                        const FileKeeping& keeping) {
   discard();
-  if (leftovers == Leftovers::remove && firstTimeIn(folderPath)) {
+  if (firstTimeIn(folderPath)) {
     removeLeftovers(folder.get());
   }
   int descriptor = -1;
@@ -261,8 +261,7 @@ int PendingFile::create(Descriptor folder, const std::string& folderPath, const 
   return 0;
 }
 
-int PendingFile::replace(const FolderRoot& root, const std::string& path, bool& refused,
-                         Leftovers leftovers) {
+int PendingFile::replace(const FolderRoot& root, const std::string& path, bool& refused) {
   refused = false;
   Descriptor folder;
   std::string folderPath;
@@ -282,11 +281,11 @@ int PendingFile::replace(const FolderRoot& root, const std::string& path, bool& 
   } else if (errno != ENOENT) {
     return errno;
   }
-  return create(std::move(folder), folderPath, name, keeping, leftovers);
+  return create(std::move(folder), folderPath, name, keeping);
 }
 
-int PendingFile::replace(const std::string& path, bool& refused, Leftovers leftovers) {
-  return replace(machineRoot(), path, refused, leftovers);
+int PendingFile::replace(const std::string& path, bool& refused) {
+  return replace(machineRoot(), path, refused);
 }
 
 int PendingFile::createIn(const FolderRoot& root, const std::string& folder) {
@@ -295,7 +294,7 @@ int PendingFile::createIn(const FolderRoot& root, const std::string& folder) {
       failure != 0) {
     return failure;
   }
-  return create(std::move(opened), folder, "", FileKeeping{newFileMode()}, Leftovers::remove);
+  return create(std::move(opened), folder, "", FileKeeping{newFileMode()});
 }
 
 int PendingFile::commit() {

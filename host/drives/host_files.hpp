@@ -46,10 +46,6 @@ struct FileKeeping {
   gid_t gid = 0;
 };
 
-// Whether starting a pending file first removes the leftovers of dead processes from its folder.
-// Once per folder is enough for a tool that writes many files there at once.
-enum class Leftovers { remove, keep };
-
 // A new file's text, gathered in the folder of the file it will become. Where the file system
 // allows it the file has no name until commit(); elsewhere it has a hidden name that carries the
 // process id, so that a later save in the folder can tell a dead process's leftover from a live
@@ -65,10 +61,9 @@ class PendingFile {
   // (the file at its end, inside `root`, is replaced, the link stays), and an old file keeps its
   // mode and owners. An old file that is no regular file or is read-only is refused: `refused`
   // is set and EACCES returned. Returns 0 or the errno.
-  int replace(const FolderRoot& root, const std::string& path, bool& refused,
-              Leftovers leftovers = Leftovers::remove);
+  int replace(const FolderRoot& root, const std::string& path, bool& refused);
   // The same on the whole machine.
-  int replace(const std::string& path, bool& refused, Leftovers leftovers = Leftovers::remove);
+  int replace(const std::string& path, bool& refused);
   // Starts the text of a new file in `folder` (resolved inside `root`), with a new file's
   // permissions; commitNew() names it. Returns 0 or the errno.
   int createIn(const FolderRoot& root, const std::string& folder);
@@ -92,9 +87,10 @@ class PendingFile {
 
  private:
   // Starts the text of the file `name` in `folder` (at `folderPath`) with the mode and owners
-  // of `keeping`.
+  // of `keeping`; the first file of a run in a folder first removes the leftovers of dead
+  // processes there.
   int create(Descriptor folder, const std::string& folderPath, const std::string& name,
-             const FileKeeping& keeping, Leftovers leftovers);
+             const FileKeeping& keeping);
   // Whether the text is on the disk already, or must be before it replaces an old file.
   enum class Synced { no, yes };
   int giveName(Synced synced);
