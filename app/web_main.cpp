@@ -2,6 +2,7 @@
 // sprite files put there when it lacks them, then sessions on the page's host, one after another
 // as the user asks to start again, or replays of the recordings the page is given.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "app/undoable_editor.hpp"
 #include "app/web_last_picture.hpp"
+#include "editor/startup.hpp"
 #include "host/common/recording_host.hpp"
 #include "host/common/undo_host.hpp"
 #include "host/drives/host_folder_drive.hpp"
@@ -21,6 +23,7 @@
 #include "host/web/web_replay_host.hpp"
 #include "host/web/web_replay_page.hpp"
 #include "host/web/web_storage.hpp"
+#include "services/error.hpp"
 
 namespace pixboard {
 namespace {
@@ -53,6 +56,27 @@ void putMissingSpriteFiles() {
       std::fwrite(buffer, 1, got, out.get());
     }
   }
+}
+
+// The editor's first screen, drawn by its own start-up from the sprite files built into the
+// page and shown at once, while the browser still reads the stored folder. The session then
+// draws the same screen over it: the page changes only where the folder's files differ.
+void showStartupScreen(WebHost& host) {
+  if (::chdir(builtinSpriteFolder) != 0) {
+    return;
+  }
+  Services services(host, std::make_shared<HostFolderDrive>());
+  Program program(services);
+  try {
+    restartEditor(program);
+    redrawScreen(program);
+    drawGridAndPanels(program);
+    drawSwatchAndFrame(program);
+    host.present();
+  } catch (const ServiceError&) {
+    // A sprite file it could not read: the session reports it as it starts.
+  }
+  host.detach();
 }
 
 // How long the page's title and status line tell of an undo or redo, or of a journal lost.
@@ -165,9 +189,10 @@ int main() {
   using namespace pixboard;
   // The runtime starts with a umask that leaves new files unreadable; a login shell's is 022.
   ::umask(022);
+  WebHost host;
+  showStartupScreen(host);
   openBrowserFolder(storedFolder, journalFolder);
   putMissingSpriteFiles();
-  WebHost host;
   for (;;) {
     const int status = takeReplay() ? runReplay(host) : runRecordedSession(host);
     storeBrowserFolder();

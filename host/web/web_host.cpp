@@ -142,14 +142,21 @@ void WebHost::attach(const Framebuffer& framebuffer, KeySink& keys) {
   keys_ = &keys;
 }
 
+// The canvas shows the screen from the program's next wait on, by when it has drawn its first
+// screen over the cleared one, so that a start never shows the cleared screen between two.
 bool WebHost::openDisplay() {
   if (!displayOpen_) {
     webCanvasOpen();
     displayOpen_ = true;
     frames_.redrawAll();
   }
-  present();
   return true;
+}
+
+void WebHost::detach() {
+  framebuffer_ = nullptr;
+  keys_ = nullptr;
+  frames_.redrawAll();
 }
 
 void WebHost::closeDisplay() {

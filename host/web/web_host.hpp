@@ -41,12 +41,16 @@ class WebHost : public Host {
   void showNote(const std::string& text, double seconds);
   // Gives the display back but leaves its last frame on the canvas (a replay's end).
   void closeDisplayShowingLastFrame();
+  // Puts what changed of the framebuffer on the canvas now, as the program's waits do.
+  void present();
+  // Lets go of the framebuffer and keyboard attached (their owner is going); the canvas keeps
+  // what it shows until the next program attaches and waits, when its screen is put whole.
+  void detach();
   // Starts the sound output, as a key does (a replay may come before any key).
   void startSound() { audio_.start(nowSeconds()); }
 
  private:
   bool deliverKeys();  // true when it delivered any
-  void present();
   void waitInBrowser(double seconds);
 
   double startMilliseconds_ = 0;
