@@ -37,6 +37,13 @@ bool parseMilliseconds(std::string_view text, long& milliseconds) {
   return !text.empty() && error == std::errc() && stop == end && milliseconds >= 0;
 }
 
+// Whether `word` is `name` (written in small letters) in any case; compared in place, since a
+// long script has an instruction for every few keys.
+bool isWord(std::string_view word, std::string_view name) {
+  return std::equal(word.begin(), word.end(), name.begin(), name.end(),
+                    [](unsigned char a, unsigned char b) { return std::tolower(a) == b; });
+}
+
 [[noreturn]] void malformed(const std::string& message) {
   throw std::invalid_argument("key script: " + message);
 }
@@ -144,14 +151,14 @@ KeyScriptReader::Item KeyScriptReader::readItem() {
 
 // One item between angle brackets: a key name or an instruction.
 void KeyScriptReader::readInstruction(std::string_view item, Item& result) {
-  const std::string lower = lowerCase(item);
-  const std::size_t space = lower.find(' ');
-  const std::string word = lower.substr(0, space);
+  const std::size_t space = item.find(' ');
+  const std::string_view word = item.substr(0, space);
   const std::string_view argument =
-      space == std::string::npos ? std::string_view() : trimmed(item.substr(space + 1));
-  if (word == "wait" || word == "gap") {
+      space == std::string_view::npos ? std::string_view() : trimmed(item.substr(space + 1));
+  const auto is = [word](std::string_view name) { return isWord(word, name); };
+  if (is("wait") || is("gap")) {
     const double seconds = durationSeconds(item, argument);
-    if (word == "wait") {
+    if (is("wait")) {
       waitSeconds_ += seconds;
     } else {
       gapSeconds_ = seconds;
@@ -160,21 +167,21 @@ void KeyScriptReader::readInstruction(std::string_view item, Item& result) {
     return;
   }
   // A recording's disk lines are for the drive of its replay.
-  if (word == "disk") {
+  if (is("disk")) {
     result.kind = Item::Kind::timing;
     return;
   }
-  if (word == "at") {
+  if (is("at")) {
     recorded_ = recordedMoment(item, argument);
     result.kind = Item::Kind::timing;
     return;
   }
-  if (word == "stop") {
+  if (is("stop")) {
     result.stopMoment = recordedMoment(item, argument);
     result.kind = Item::Kind::stop;
     return;
   }
-  if (word == "clock") {
+  if (is("clock")) {
     const std::optional<std::int32_t> clock = parseTimeOfDay(argument);
     if (!clock) {
       malformed("<clock> wants HH:MM:SS or HH:MM:SS.cc");
@@ -186,7 +193,7 @@ void KeyScriptReader::readInstruction(std::string_view item, Item& result) {
     result.kind = Item::Kind::timing;
     return;
   }
-  if (word == "shot") {
+  if (is("shot")) {
     if (!isBareShotName(argument)) {
       malformed("<shot> needs a file name ending in .png, without a folder, not '" +
                 std::string(argument) + "'");
