@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -24,16 +23,16 @@
 namespace pixboard {
 namespace {
 
-constexpr int mostLinksFollowed = 40;  // as many as the host follows in one path
-constexpr int mostRetries = 8;         // of openat2, when a rename raced with its ".."
+constexpr int mostLinksFollowed = 40;            // as many as the host follows in one path
+[[maybe_unused]] constexpr int mostRetries = 8;  // of openat2, when a rename raced with ".."
 
 // Set once a call of openat2 finds that the kernel has none.
 std::atomic<bool> kernelLacksOpenat2{false};
 
 // The parts of a path, without empty ones and "."; a path that ends in a separator ends in "."
 // so that its last part must be a folder.
-std::deque<std::string> partsOf(std::string_view path) {
-  std::deque<std::string> parts;
+std::vector<std::string> partsOf(std::string_view path) {
+  std::vector<std::string> parts;
   std::size_t start = 0;
   while (start <= path.size()) {
     const std::size_t end = std::min(path.find('/', start), path.size());
@@ -70,12 +69,15 @@ int linkText(int folder, const char* name, std::string& text) {
 int walkInRoot(int root, std::string_view path, int flags, Descriptor& opened) {
   std::vector<Descriptor> folders;  // the folders below the root on the way, innermost last
   const auto current = [&] { return folders.empty() ? root : folders.back().get(); };
-  std::deque<std::string> parts = partsOf(path);
+  // The parts still to walk, the next one last (a vector: a deque's insertion at its front
+  // would cost the page's program 9 KB of code).
+  std::vector<std::string> parts = partsOf(path);
+  std::reverse(parts.begin(), parts.end());
   const bool followLast = (flags & O_NOFOLLOW) == 0;
   int linksFollowed = 0;
   while (!parts.empty()) {
-    const std::string part = std::move(parts.front());
-    parts.pop_front();
+    const std::string part = std::move(parts.back());
+    parts.pop_back();
     if (part == ".") {
       continue;
     }
@@ -102,8 +104,8 @@ int walkInRoot(int root, std::string_view path, int flags, Descriptor& opened) {
       if (target.front() == '/') {
         folders.clear();
       }
-      std::deque<std::string> next = partsOf(target);
-      parts.insert(parts.begin(), next.begin(), next.end());
+      const std::vector<std::string> next = partsOf(target);
+      parts.insert(parts.end(), next.rbegin(), next.rend());
       continue;
     }
     if (last) {
