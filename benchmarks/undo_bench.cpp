@@ -74,8 +74,9 @@ BENCHMARK(BM_UndoOfTheLastStep)
     ->Unit(benchmark::kMillisecond);
 
 // The same session of moves and painting with and without the window's journal: its keys and
-// its disk's answers written line by line, and synced once a second of the session's clock (a
-// thousand times for these 1,000 seconds, as in the window, where they would take as long).
+// its disk's answers written line by line, or handed to the sync thread as the window's journal
+// does (it writes and syncs them within 0.9 s of the machine's clock: here once or twice, as
+// the whole session runs in less than a second).
 void BM_SessionJournaled(benchmark::State& state) {
   setenv("PIXBOARD_ASSETS", PIXBOARD_ASSET_DIRECTORY, 0);
   testing::TempDirectory folder;
@@ -108,7 +109,7 @@ void BM_SessionJournaled(benchmark::State& state) {
   }
   state.counters["keys"] = 10000;
 }
-// 0: no journal; 1: journaled, never synced; 2: journaled and synced.
+// 0: no journal; 1: journaled line by line, never synced; 2: journaled as the window does.
 BENCHMARK(BM_SessionJournaled)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

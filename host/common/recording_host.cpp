@@ -2,7 +2,6 @@
 // clock as the headless host would, and writes the keys of each wait as they arrive.
 #include "host/common/recording_host.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -13,7 +12,8 @@
 namespace pixboard {
 
 // How old a journal's oldest unwritten line may grow before it is written and synced: under a
-// second, so that the sync thread, however late it runs, has it on the disk within the second.
+// second, so that the write and sync, however late they run, have it on the disk within the
+// second.
 constexpr double syncAfterSeconds = 0.9;
 
 RecordingHost::RecordingHost(Host& host, const std::string& path, RecordingOptions options)
@@ -37,11 +37,7 @@ RecordingHost::RecordingHost(Host& host)
       startSeconds_(host.nowSeconds()),
       startHundredths_(host.timeOfDayHundredths()) {}
 
-RecordingHost::~RecordingHost() {
-  if (file_ && !unsynced_.empty()) {
-    syncer().request(std::exchange(unsynced_, {}));
-  }
-}
+RecordingHost::~RecordingHost() = default;
 
 // Derived from the program's clock, as on the headless host, so that the replay reads the same.
 std::int32_t RecordingHost::timeOfDayHundredths() {
@@ -60,23 +56,14 @@ void RecordingHost::pump(double deadlineSeconds) {
   line_.clear();
   // The disk's answers that built the first picture are on the disk at once: a journal killed
   // before its first key still recovers that picture.
-  if (waits_ == 1 && !unsynced_.empty()) {
-    sync();
+  if (waits_ == 1) {
+    syncNow();
   }
   try {
     for (;;) {
       const bool waits = deadlineSeconds > now_;
-      double hostDeadline = waits ? startSeconds_ + deadlineSeconds : host_.nowSeconds();
       checkSyncs();
-      if (!unsynced_.empty()) {
-        // What was written reaches the disk within a second, however long the wait.
-        if (host_.nowSeconds() >= unsyncedSinceSeconds_ + syncAfterSeconds) {
-          sync();
-        } else {
-          hostDeadline = std::min(hostDeadline, unsyncedSinceSeconds_ + syncAfterSeconds);
-        }
-      }
-      host_.pump(hostDeadline);
+      host_.pump(waits ? startSeconds_ + deadlineSeconds : host_.nowSeconds());
       if (!line_.empty() || !waits) {
         break;
       }
@@ -146,8 +133,8 @@ void RecordingHost::silenceFrom(double seconds) {
   host_.silenceFrom(seconds + startSeconds_);
 }
 
-// A journal's line waits in memory for the next sync; any other recording's goes to the file at
-// once.
+// A journal's line goes to the sync thread, which writes it with its sync; any other
+// recording's goes to the file at once.
 void RecordingHost::write(const std::string& text) {
   if (!file_) {
     return;
@@ -161,24 +148,15 @@ void RecordingHost::write(const std::string& text) {
     return;
   }
   checkSyncs();
-  if (!file_) {
-    return;
-  }
-  if (unsynced_.empty()) {
-    unsyncedSinceSeconds_ = host_.nowSeconds();
-  }
-  unsynced_ += text;
-  if (host_.nowSeconds() >= unsyncedSinceSeconds_ + syncAfterSeconds) {
-    sync();
+  if (file_) {
+    syncer().add(text);
   }
 }
 
-// The lines are written and synced on a thread of their own; a failure is told at the next line
-// or wait.
-void RecordingHost::sync() {
-  const std::string lines = std::exchange(unsynced_, {});
-  if (file_) {
-    syncer().request(lines);
+void RecordingHost::syncNow() {
+  checkSyncs();
+  if (file_ && options_.syncEverySecond) {
+    syncer().request({});
   }
 }
 
@@ -186,7 +164,7 @@ BackgroundSync& RecordingHost::syncer() {
   if (!syncer_) {
     syncer_ = std::make_unique<BackgroundSync>(
         [this](std::string_view bytes) { return file_->tryWrite(bytes); },
-        [this] { return file_->trySync(); });
+        [this] { return file_->trySync(); }, syncAfterSeconds);
   }
   return *syncer_;
 }
@@ -203,7 +181,6 @@ void RecordingHost::checkSyncs() {
 void RecordingHost::fail(const std::string& reason) {
   syncer_.reset();
   file_.reset();
-  unsynced_.clear();
   if (!options_.onFailure) {
     throw HostOutputError(reason);
   }

@@ -17,8 +17,9 @@ namespace pixboard {
 
 // How a recording treats its file. A journal syncs it to the disk at least once a second while
 // keys arrive, and a file it cannot create or write ends the recording, never the session.
-// A journal's lines are gathered in memory and written with the sync, on the sync thread: one
-// write and one sync a second while keys arrive, none while none do.
+// A journal's lines go to the sync thread, which writes them with its sync within 0.9 s of the
+// machine's clock: one write and one sync a second while keys arrive, none while none do, and
+// the session's waits are never cut short for them.
 struct RecordingOptions {
   bool syncEverySecond = false;
   // Set: a failure stops the recording and calls this once with the reason, instead of
@@ -47,7 +48,7 @@ class RecordingHost : public ForwardingHost, private KeySink {
   // Keeps the program's clock as a recording does and writes nothing: what a replay of the
   // session's keys needs in order to be exact.
   explicit RecordingHost(Host& host);
-  // Writes a journal's lines not yet written.
+  // A journal's lines not yet written are written as its sync thread ends.
   ~RecordingHost() override;
   RecordingHost(const RecordingHost&) = delete;
   RecordingHost& operator=(const RecordingHost&) = delete;
@@ -66,16 +67,11 @@ class RecordingHost : public ForwardingHost, private KeySink {
   // The program's waits so far, as the recording numbers them.
   std::uint64_t waits() const { return waits_; }
   // Syncs what was written to the disk now (a journal's, when the session saved a drawing).
-  void syncNow() {
-    if (!unsynced_.empty()) {
-      sync();
-    }
-  }
+  void syncNow();
 
  private:
   void keyTyped(KeyEvent key) override;
   void write(const std::string& text);
-  void sync();
   BackgroundSync& syncer();
   void checkSyncs();
   void fail(const std::string& reason);
@@ -94,9 +90,6 @@ class RecordingHost : public ForwardingHost, private KeySink {
   std::string line_;              // this wait's keys, once one arrived
   // The moment of the last <at> written.
   long long lastMomentMilliseconds_ = 0;
-  // A journal's lines since the last sync, and when on the host's clock the first of them came.
-  std::string unsynced_;
-  double unsyncedSinceSeconds_ = 0;
   std::unique_ptr<BackgroundSync> syncer_;  // ends before the file closes
 };
 
