@@ -34,7 +34,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double keyGapSeconds = 0.005;
+// The loop takes 1.5 s, so that a third of the kills come after its first second, when the
+// journal must already hold keys typed a second before.
+constexpr double keyGapSeconds = 0.0075;
 
 // A machine whose keys come at their moments on its own clock: key i at (i + 1) gaps.
 class PacedMachine : public Host {
