@@ -114,8 +114,10 @@ int runSession(WebHost& page, Host& host, DrivePointer drive, LastPicture& lastP
 }
 
 // Every session is journaled afresh, its last picture beside its journal; a journal that cannot
-// be written says so once and the session goes on unrecorded.
-int runRecordedSession(WebHost& host) {
+// be written says so once and the session goes on unrecorded. (This and runReplay stay out of
+// main: a function on the stack while the program sleeps is instrumented whole, and inlined
+// into main the two cost the page 2.8 KB more.)
+[[gnu::noinline]] int runRecordedSession(WebHost& host) {
   const std::string journal = newBrowserJournal();
   LastPicture lastPicture(journal.empty() ? "" : journal.substr(0, journal.size() - 4) + "drw");
   RecordingOptions options;
@@ -145,7 +147,7 @@ std::string wholeFile(const char* path) {
 // without them on the stored folder, its saves kept in memory), behind the undo host. Nothing
 // reaches the stored folder; the page is told what the replay saved and sounded and how it
 // ended, with the native program's message for a recording it cannot replay.
-int runReplay(WebHost& page) {
+[[gnu::noinline]] int runReplay(WebHost& page) {
   std::map<std::string, std::string> saved;
   std::vector<Tone> tones;
   std::vector<double> silences;
