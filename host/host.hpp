@@ -36,11 +36,12 @@ struct Framebuffer {
     ++generation;
     bandGenerations.fill(generation);
   }
-  // Rows top..bottom, clipped to the screen.
+  // Rows top..bottom, clipped to the screen. Clipped by plain comparisons: std::max and std::min
+  // take their arguments by reference, which instrumented builds keep on a guarded stack frame.
   void touchRows(int top, int bottom) {
     ++generation;
-    const int first = std::max(top, 0) / bandRows;
-    const int last = std::min(bottom, screenHeight - 1) / bandRows;
+    const int first = (top < 0 ? 0 : top) / bandRows;
+    const int last = (bottom > screenHeight - 1 ? screenHeight - 1 : bottom) / bandRows;
     for (int band = first; band <= last; ++band) {
       bandGenerations[static_cast<std::size_t>(band)] = generation;
     }

@@ -16,6 +16,15 @@ namespace {
 constexpr int maximumColour = 15;
 constexpr int defaultDrawingColour = 15;
 
+// The smaller and the larger of two values, taken by value: std::min and std::max take them by
+// reference, which an instrumented build keeps on a guarded stack frame at every call.
+int smaller(int a, int b) {
+  return a < b ? a : b;
+}
+int larger(int a, int b) {
+  return a < b ? b : a;
+}
+
 void requireGraphicsMode(const Screen& screen) {
   if (!screen.inGraphicsMode()) {
     raiseError(ErrorNumber::illegalFunctionCall);
@@ -143,7 +152,7 @@ void Screen::drawLine(Point first, Point second, int colour) {
     const auto y = static_cast<int>(alongX ? other : step);
     framebuffer_.pixels[y * screenWidth + x] = value;
   }
-  framebuffer_.touchRows(std::min(first.y, second.y), std::max(first.y, second.y));
+  framebuffer_.touchRows(smaller(first.y, second.y), larger(first.y, second.y));
 }
 
 void Screen::drawBox(Point first, Point second, int colour) {
@@ -155,19 +164,18 @@ void Screen::drawBox(Point first, Point second, int colour) {
 
 void Screen::fillBox(Point first, Point second, int colour) {
   requireGraphicsMode(*this);
-  const int left = std::min(first.x, second.x);
-  const int right = std::max(first.x, second.x);
-  const int top = std::min(first.y, second.y);
-  const int bottom = std::max(first.y, second.y);
+  const int left = smaller(first.x, second.x);
+  const int right = larger(first.x, second.x);
+  const int top = smaller(first.y, second.y);
+  const int bottom = larger(first.y, second.y);
   if (right < 0 || left >= screenWidth || bottom < 0 || top >= screenHeight) {
     return;
   }
-  // The clipped edges are plain values computed once: a bound of std::min's inside the loop's
-  // condition is a temporary on the stack that instrumented builds guard on every row.
-  const int clampedLeft = std::max(left, 0);
-  const int clampedRight = std::min(right, screenWidth - 1);
-  const int clampedTop = std::max(top, 0);
-  const int clampedBottom = std::min(bottom, screenHeight - 1);
+  // The clipped edges are plain values computed once, before the loop.
+  const int clampedLeft = larger(left, 0);
+  const int clampedRight = smaller(right, screenWidth - 1);
+  const int clampedTop = larger(top, 0);
+  const int clampedBottom = smaller(bottom, screenHeight - 1);
   const auto width = static_cast<std::size_t>(clampedRight - clampedLeft + 1);
   const auto value = static_cast<std::uint8_t>(colourFromArgument(colour));
   std::uint8_t* row = framebuffer_.pixels.data() + clampedTop * screenWidth + clampedLeft;
