@@ -47,6 +47,10 @@ set(pixboard_web_link_options
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['${pixboard_web_sleep_names}']"
   -sALLOW_MEMORY_GROWTH
+  # The smaller of the runtime's allocators (6 KB less than dlmalloc): the page allocates little.
+  -sMALLOC=emmalloc
+  # The link's optimiser for size (7 KB less); the objects stay compiled for speed.
+  -Oz
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   -lidbfs.js)
