@@ -1,71 +1,13 @@
-// The replay of a journal: the undo host on the headless host, the last picture captured where
-// the editing screen shows it, and the drawings of the session's folder compared with it.
+// The replay of a journal on the headless host, silent; its summary read without replaying it.
 #include "app/journal_replay.hpp"
 
 #include <algorithm>
-#include <map>
-#include <memory>
 
-#include "app/undoable_editor.hpp"
-#include "host/common/undo_host.hpp"
-#include "host/drives/host_folder_drive.hpp"
-#include "host/drives/memory_drive.hpp"
-#include "host/drives/overlay_drive.hpp"
-#include "host/drives/replay_drive.hpp"
-#include "host/exit_status.hpp"
+#include "app/journal_picture.hpp"
 #include "host/headless/headless_host.hpp"
 #include "host/headless/key_script.hpp"
-#include "services/error.hpp"
-#include "services/file_channel.hpp"
 
 namespace pixboard {
-namespace {
-
-// The capture rectangle as a save takes it, row by row.
-Picture capturedPicture(const Screen& screen) {
-  Picture picture{geometry::captureBottomRight.x - geometry::captureTopLeft.x + 1,
-                  geometry::captureBottomRight.y - geometry::captureTopLeft.y + 1,
-                  {}};
-  for (int y = geometry::captureTopLeft.y; y <= geometry::captureBottomRight.y; ++y) {
-    for (int x = geometry::captureTopLeft.x; x <= geometry::captureBottomRight.x; ++x) {
-      picture.colours.push_back(screen.pixelAt(x, y));
-    }
-  }
-  return picture;
-}
-
-// A drawing file read as the load reads it; none for a file that is no drawing.
-std::optional<Drawing> drawingIn(const DrivePointer& drive, const std::string& path) {
-  try {
-    FileChannel channel{drive};
-    channel.openHostFile(path, FileMode::input);
-    Drawing drawing{};
-    for (std::int16_t& word : drawing) {
-      word = channel.readInteger();
-    }
-    channel.closeFile();
-    return drawing;
-  } catch (const ServiceError&) {
-    return std::nullopt;
-  }
-}
-
-// Whether any drawing file of the folder holds the picture.
-bool inAFile(const DrivePointer& drive, const std::string& folder, const Drawing& picture) {
-  std::vector<DriveEntry> entries;
-  const NameFilter drawings{"*.DRW", [](std::string_view name) {
-                              return name.size() > 4 && name.substr(name.size() - 4) == ".DRW";
-                            }};
-  if (drive->list(folder, drawings, entries) != DriveFailure::none) {
-    return false;
-  }
-  return std::any_of(entries.begin(), entries.end(), [&](const DriveEntry& entry) {
-    return !entry.folder &&
-           drawingIn(drive, (folder == "/" ? "" : folder) + "/" + entry.name) == picture;
-  });
-}
-
-}  // namespace
 
 JournalSummary summarizeJournal(const std::string& script) {
   JournalSummary summary;
@@ -83,71 +25,19 @@ JournalReplay replayJournal(const std::string& script, const std::string& dataFo
   options.keyScript = script;
   options.recordTones = false;
   HeadlessHost host(std::move(options));
-  std::shared_ptr<ReplayDrive> recorded;
-  std::shared_ptr<OverlayDrive> overlay;
-  DrivePointer drive;
-  if (ReplayDrive::carriesDisk(script)) {
-    drive = recorded =
-        std::make_shared<ReplayDrive>(script, [&host] { return host.whereabouts(); });
-  } else {
-    drive = overlay = std::make_shared<OverlayDrive>(std::make_shared<HostFolderDrive>());
-  }
-  UndoableEditor editor(drive, dataFolder);
-  UndoHost undo(host, editor);
-  std::optional<Picture> startUp;
-  std::optional<Picture> last;
-  auto capture = [&](const Program& program) {
-    last = capturedPicture(program.services.screen);
-    if (!startUp) {
-      startUp = last;
-    }
-  };
-  editor.onStart = [&](Program& program) {
-    if (timelapse != nullptr) {
-      timelapse->watch(program);
-    }
-    program.onEditPass = [&undo, &capture,
-                          watch = std::move(program.onEditPass)](const Program& shown) {
-      if (!undo.replaying()) {
-        capture(shown);
-        if (watch) {
-          watch(shown);
-        }
-      }
-    };
-  };
-  // A session that ended inside a pass of the editing loop (its window closed there) still
-  // shows that pass's change.
-  editor.onEnd = [&](Program& program, int status) {
-    if (status != ExitStatus::untrappedError && program.entry == Entry::editLoop) {
-      capture(program);
-    }
-    if (timelapse != nullptr) {
+  ReplayWatch watch;
+  if (timelapse != nullptr) {
+    watch.started = [timelapse](Program& program) { timelapse->watch(program); };
+    watch.ended = [timelapse](Program& program, int status) {
       timelapse->sessionEnded(program, status);
-    }
-  };
-  // A journal cut off by a kill may lack the disk's answers to its last keys: the replay ends
-  // where they are missing, with the picture shown last before them.
-  try {
-    undo.run();
-  } catch (const ReplayDeparture&) {
+    };
   }
+  const ReplayedPicture replayed = replayToLastPicture(
+      host, script, dataFolder, [&host] { return host.whereabouts(); }, watch);
   JournalReplay replay;
-  if (!last) {
-    return replay;
-  }
-  replay.lastPicture = drawingOfPicture(*last);
-  const std::map<std::string, std::string> saved =
-      recorded ? recorded->savedFiles() : overlay->above().files();
-  auto savedIt = [&](const std::pair<const std::string, std::string>& file) {
-    auto memory = std::make_shared<MemoryDrive>();
-    memory->addFile(file.first, file.second);
-    return drawingIn(memory, file.first) == replay.lastPicture;
-  };
-  std::string folder;
-  replay.pictureKept = last == startUp || std::any_of(saved.begin(), saved.end(), savedIt) ||
-                       (drive->currentDirectory(folder) == DriveFailure::none &&
-                        inAFile(std::make_shared<HostFolderDrive>(), folder, *replay.lastPicture));
+  replay.lastPicture = replayed.lastPicture;
+  replay.pictureKept = !replayed.lastPicture || replayed.keptBySession ||
+                       folderHoldsDrawing(replayed.folder, *replayed.lastPicture);
   return replay;
 }
 

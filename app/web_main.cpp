@@ -11,7 +11,6 @@
 #include <string>
 
 #include "app/undoable_editor.hpp"
-#include "app/web_last_picture.hpp"
 #include "editor/startup.hpp"
 #include "host/common/recording_host.hpp"
 #include "host/common/undo_host.hpp"
@@ -83,43 +82,21 @@ void showStartupScreen(WebHost& host) {
 constexpr double undoNoticeSeconds = 2;
 constexpr double journalNoticeSeconds = 6;
 
-// The editor as the page runs it: each picture its live editing screen settles on (where the
-// undo host takes its digest) is kept beside the journal.
-class PageEditor : public UndoableEditor {
- public:
-  PageEditor(DrivePointer drive, LastPicture& lastPicture)
-      : UndoableEditor(std::move(drive), ""), lastPicture_(lastPicture) {
-    onStart = [this](Program& program) { program_ = &program; };
-  }
-
-  std::uint64_t pictureDigest() override {
-    if (program_ != nullptr) {
-      lastPicture_.shown(program_->services.screen);
-    }
-    return UndoableEditor::pictureDigest();
-  }
-
- private:
-  LastPicture& lastPicture_;
-  Program* program_ = nullptr;  // the program that runs now
-};
-
 // The stored folder lies in the runtime's own file system, which the host-folder drive reads.
 // The session runs behind the undo host, which takes Ctrl+Z and Ctrl+Y as the window's does.
-int runSession(WebHost& page, Host& host, DrivePointer drive, LastPicture& lastPicture) {
-  PageEditor editor(std::move(drive), lastPicture);
+int runSession(WebHost& page, Host& host, DrivePointer drive) {
+  UndoableEditor editor(std::move(drive), "");
   UndoHost undo(host, editor);
   undo.onMessage = [&page](const std::string& text) { page.showNote(text, undoNoticeSeconds); };
   return undo.run();
 }
 
-// Every session is journaled afresh, its last picture beside its journal; a journal that cannot
-// be written says so once and the session goes on unrecorded. (This and runReplay stay out of
-// main: a function on the stack while the program sleeps is instrumented whole, and inlined
-// into main the two cost the page 2.8 KB more.)
+// Every session is journaled afresh; a journal that cannot be written says so once and the
+// session goes on unrecorded. (This and runReplay stay out of main: a function on the stack
+// while the program sleeps is instrumented whole, and inlined into main the two cost the page
+// 2.8 KB more.)
 [[gnu::noinline]] int runRecordedSession(WebHost& host) {
   const std::string journal = newBrowserJournal();
-  LastPicture lastPicture(journal.empty() ? "" : journal.substr(0, journal.size() - 4) + "drw");
   RecordingOptions options;
   options.onFailure = [&host](const std::string& reason) {
     host.showNote("no journal: " + reason, journalNoticeSeconds);
@@ -129,7 +106,7 @@ int runSession(WebHost& page, Host& host, DrivePointer drive, LastPicture& lastP
   const auto drive = std::make_shared<RecordingDrive>(
       std::make_shared<HostFolderDrive>(),
       [&recording](const std::string& line) { recording.writeLine(line); });
-  return runSession(host, recording, drive, lastPicture);
+  return runSession(host, recording, drive);
 }
 
 // The recording the page put in memory (replay.js takes none longer than the native program does).

@@ -18,7 +18,9 @@ set(web_dir ${CMAKE_BINARY_DIR}/web)
 add_library(pixboard_web_objects OBJECT
   app/web_main.cpp
   app/web_pictures.cpp
-  app/web_last_picture.cpp
+  app/web_recovery.cpp
+  app/journal_picture.cpp
+  host/headless/script_host.cpp
   host/web/web_host.cpp
   host/web/web_audio.cpp
   host/web/web_keys.cpp

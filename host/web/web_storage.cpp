@@ -106,8 +106,8 @@ EM_JS(void, webMountFolder, (const char* pathText, const char* journalsText), {
   });
 });
 
-// The journals are kept for this many sessions and bytes at most, oldest removed first; each
-// session's last picture (NAME.drw) goes with its journal (NAME.keys).
+// The journals are kept for this many sessions and bytes at most, oldest removed first. The
+// last pictures an earlier page kept beside them (NAME.drw) go: a journal replays to its own.
 EM_JS(int, webNewJournal, (char* pathBuffer, int size), {
   var journals = Module.pixboardJournals;
   if (!journals) return 0;
@@ -117,22 +117,24 @@ EM_JS(int, webNewJournal, (char* pathBuffer, int size), {
   var sizeOf = function(name) {
     try { return FS.stat(folder + "/" + name).size; } catch (error) { return 0; }
   };
+  var stamp = /^[0-9]{8}-[0-9]{6}[.][0-9]{3}[.]/;
+  FS.readdir(folder).forEach(function(name) {
+    if (!stamp.test(name) || !/[.]drw$/.test(name)) return;
+    try { FS.unlink(folder + "/" + name); } catch (error) {}
+  });
   var names = FS.readdir(folder).filter(function(name) {
-    return /^[0-9]{8}-[0-9]{6}[.][0-9]{3}[.]keys$/.test(name);
+    return stamp.test(name) && /[.]keys$/.test(name);
   }).sort();
   var kept = 0;
   var bytes = 0;
   for (var i = names.length - 1; i >= 0; i--) {
-    var picture = names[i].replace(/keys$/, "drw");
-    var more = sizeOf(names[i]) + sizeOf(picture);
+    var more = sizeOf(names[i]);
     if (kept + 1 < mostSessions && bytes + more <= mostBytes) {
       kept++;
       bytes += more;
       continue;
     }
-    [names[i], picture].forEach(function(name) {
-      try { FS.unlink(folder + "/" + name); } catch (error) {}
-    });
+    try { FS.unlink(folder + "/" + names[i]); } catch (error) {}
   }
   var two = function(number) { return (number < 10 ? "0" : "") + number; };
   var when = Date.now();

@@ -656,30 +656,67 @@ def run_checks(web_folder, executable, assets, work):
     def wait_stored(what):
         chromium.wait_for(what, "Module.pixboardFiles.timer === 0 && !Module.pixboardFiles.syncing")
 
+    def native_recover(journal):
+        """The bytes `pixboard --recover 1` writes of the journal, natively."""
+        state = os.path.join(work, "recover-state")
+        sessions = os.path.join(state, "pixboard", "sessions")
+        shutil.rmtree(state, ignore_errors=True)
+        os.makedirs(sessions)
+        with open(os.path.join(sessions, "20000101-000000.000-1.keys"), "wb") as file:
+            file.write(journal)
+        folder = os.path.join(work, "recover-out")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.mkdir(folder)
+        run = subprocess.run([native.executable, "--recover", "1"], cwd=folder,
+                             env=dict(os.environ, XDG_STATE_HOME=state), capture_output=True,
+                             check=False)
+        if run.returncode != 0:
+            raise Failure("the native recovery ended with status %d: %s" %
+                          (run.returncode, run.stderr.decode(errors="replace")))
+        with open(os.path.join(folder, "RECOVER.DRW"), "rb") as file:
+            return file.read()
+
     def recover_unsaved():
         # A session's picture left unsaved when the page goes: after the reload the page says so,
-        # and its list adds the picture as RECOVER.DRW, then RECOVER2.DRW, never over a drawing.
+        # and its list replays the journal and adds its last picture under a free name, never
+        # over a drawing. The picture an earlier page kept beside the journal (here another one)
+        # plays no part and is removed, and a RECOVER.DRW of the folder stays as it was.
         native.screens(UNSAVED + UNSAVED_SAVE, "unsaved")
         with open(os.path.join(native.folder, "REC.DRW"), "rb") as file:
             saved = file.read()
         chromium.reload(ignore_cache=False)
         page.wait_ready()
         page.type(UNSAVED)
+        journal = chromium.evaluate("Module.pixboardJournals.current")
+        occupied = native_save()
+        chromium.evaluate("Module.FS.writeFile('%s', new Uint8Array(%s));"
+                          "Module.FS.writeFile(Module.pixboardFiles.path + '/RECOVER.DRW', "
+                          "new Uint8Array(%s)); Module.pixboardFiles.store()"
+                          % (journal[:-4] + "drw", list(occupied), list(occupied)))
         wait_stored("the journal stored")
         chromium.reload(ignore_cache=False)
         page.wait_ready()
         said = chromium.evaluate("document.getElementById('message').textContent")
         if "ended with a picture it did not save" not in said:
             raise Failure("after the reload the page says %r" % said)
+        if chromium.evaluate("Module.FS.analyzePath('%s').exists" % (journal[:-4] + "drw")):
+            raise Failure("the picture kept beside the journal is still there")
+        expected = native_recover(bytes(chromium.evaluate(
+            "Array.from(Module.FS.readFile('%s'))" % journal)))
+        if expected != saved:
+            raise Failure("the native recovery (%d bytes) differs from the native save (%d bytes)"
+                          % (len(expected), len(saved)))
         newest = '#sessions li:first-child button[data-recover]'
-        for name in ("RECOVER.DRW", "RECOVER2.DRW"):
+        for name in ("RECOVER2.DRW", "RECOVER3.DRW"):
             click(chromium, newest)()
             chromium.wait_for(name + " in the list", "!!document.querySelector("
                               "'#drawings a[download=\"%s\"]')" % name)
             recovered = download_from_page('#drawings a[download="%s"]' % name, name)
-            if recovered != saved:
-                raise Failure("%s (%d bytes) differs from the native save (%d bytes)"
-                              % (name, len(recovered), len(saved)))
+            if recovered != expected:
+                raise Failure("%s (%d bytes) differs from the native recovery (%d bytes)"
+                              % (name, len(recovered), len(expected)))
+        if download_from_page('#drawings a[download="RECOVER.DRW"]', "RECOVER.DRW") != occupied:
+            raise Failure("the folder's RECOVER.DRW was written over")
         label = chromium.evaluate("document.querySelector('#sessions li:first-child span')"
                                   ".textContent")
         if not label.endswith("last picture saved"):
@@ -864,8 +901,8 @@ def run_checks(web_folder, executable, assets, work):
                 check("after a reload the drawing loads back", reload_and_load)
                 check("Ctrl+Z and Ctrl+Y undo and redo as the native undo host does",
                       undo_and_redo)
-                check("an unsaved picture is recovered after a reload as the native save",
-                      recover_unsaved)
+                check("an unsaved picture is recovered after a reload by replaying its journal, "
+                      "as the native --recover", recover_unsaved)
                 check("the journals are pruned, oldest first", journals_pruned)
                 check("a session tapped on a phone's key pad equals the keyboard's",
                       touch_session)
