@@ -145,11 +145,13 @@ int openInRootByKernel(int root, const std::string& path, int flags, Descriptor&
 #endif
 }
 
-std::string joined(const std::string& folder, std::string_view name) {
-  std::string path(folder == "/" ? "" : folder);
-  path += '/';
-  path += name;
-  return path;
+// The folder part of a host path ("/" for a name in the root).
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -246,17 +248,16 @@ int FolderRoot::openFolderOfTarget(const std::string& path, Descriptor& folder, 
       return failure;
     }
     // An absolute link inside the root starts at the root, as the scoped path does.
-    target = link.front() == '/' ? link : joined(folderOf(target), link);
+    target = link.front() == '/' ? link : hostPathIn(folderOf(target), link);
   }
   return ELOOP;
 }
 
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
+std::string hostPathIn(std::string_view folder, std::string_view name) {
+  std::string path(folder == "/" ? "" : folder);
+  path += '/';
+  path += name;
+  return path;
 }
 
 }  // namespace pixboard

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace pixboard {
@@ -64,7 +65,7 @@ class FolderRoot {
   InRootResolution resolution_;
 };
 
-// The folder part of a host path ("/" for a name in the root).
-std::string folderOf(const std::string& path);
+// `name` in the host folder `folder`.
+std::string hostPathIn(std::string_view folder, std::string_view name);
 
 }  // namespace pixboard

@@ -155,13 +155,6 @@ DriveFailure driveFailureOf(int hostError) {
   }
 }
 
-std::string hostPathIn(std::string_view folder, std::string_view name) {
-  std::string path(folder == "/" ? "" : folder);
-  path += '/';
-  path += name;
-  return path;
-}
-
 bool isReadOnly(int folder, const std::string& name, const struct stat& status) {
   if ((status.st_mode & S_IWUSR) == 0) {
     return true;
@@ -282,10 +275,6 @@ int PendingFile::replace(const FolderRoot& root, const std::string& path, bool& 
     return errno;
   }
   return create(std::move(folder), folderPath, name, keeping);
-}
-
-int PendingFile::replace(const std::string& path, bool& refused) {
-  return replace(machineRoot(), path, refused);
 }
 
 int PendingFile::createIn(const FolderRoot& root, const std::string& folder) {

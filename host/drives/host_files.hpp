@@ -7,7 +7,6 @@
 #include <sys/types.h>
 
 #include <string>
-#include <string_view>
 
 #include "host/drive.hpp"
 #include "host/drives/folder_root.hpp"
@@ -16,9 +15,6 @@ namespace pixboard {
 
 // What an errno means to the services.
 DriveFailure driveFailureOf(int hostError);
-
-// `name` in the host folder `folder`.
-std::string hostPathIn(std::string_view folder, std::string_view name);
 
 // A file the program may not replace or delete: its read-only attribute (the owner's write
 // permission) is off, or the running user (by its effective ids) may not write it. `name` in
@@ -62,8 +58,6 @@ class PendingFile {
   // mode and owners. An old file that is no regular file or is read-only is refused: `refused`
   // is set and EACCES returned. Returns 0 or the errno.
   int replace(const FolderRoot& root, const std::string& path, bool& refused);
-  // The same on the whole machine.
-  int replace(const std::string& path, bool& refused);
   // Starts the text of a new file in `folder` (resolved inside `root`), with a new file's
   // permissions; commitNew() names it. Returns 0 or the errno.
   int createIn(const FolderRoot& root, const std::string& folder);

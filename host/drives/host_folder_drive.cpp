@@ -288,15 +288,14 @@ DriveFailure HostFolderDrive::freeBytes(const std::string& folder, std::uint64_t
   return DriveFailure::none;
 }
 
-std::shared_ptr<HostFolderDrive> driveMappedTo(std::string_view hostFolder,
-                                               InRootResolution resolution) {
+std::shared_ptr<HostFolderDrive> driveMappedTo(std::string_view hostFolder) {
   const std::unique_ptr<char, void (*)(void*)> resolved(
       ::realpath(std::string(hostFolder).c_str(), nullptr), std::free);
   struct stat status {};
   if (!resolved || ::stat(resolved.get(), &status) != 0 || !S_ISDIR(status.st_mode)) {
     return nullptr;
   }
-  return std::make_shared<HostFolderDrive>(resolved.get(), resolution);
+  return std::make_shared<HostFolderDrive>(resolved.get());
 }
 
 }  // namespace pixboard

@@ -38,7 +38,6 @@ class HostFolderDrive : public Drive {
 
 // The drive whose root is `hostFolder` (made absolute, links resolved); none when that is no
 // folder.
-std::shared_ptr<HostFolderDrive> driveMappedTo(
-    std::string_view hostFolder, InRootResolution resolution = InRootResolution::kernel);
+std::shared_ptr<HostFolderDrive> driveMappedTo(std::string_view hostFolder);
 
 }  // namespace pixboard
