@@ -9,12 +9,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <iterator>
-
-#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -188,10 +187,9 @@ bool loseOpenat2() {
 
 // Where the kernel has no openat2, the drive that would use it walks the path itself and gives
 // the same answers. Only the kernel's way has a call to lose.
-TEST_P(LinksInDrive, AKernelWithoutOpenat2GivesTheSameAnswers) {
-  if (GetParam() != InRootResolution::kernel) {
-    return;
-  }
+class LinksInDriveByTheKernel : public LinksInDrive {};
+
+TEST_P(LinksInDriveByTheKernel, AKernelWithoutOpenat2GivesTheSameAnswers) {
   const int code = testing::runInChild([&] {
     if (!loseOpenat2()) {
       return testing::childCannotRun;
@@ -230,11 +228,15 @@ TEST_P(LinksInDrive, AListingShowsOnlyWhatTheLinksReachInside) {
   expectOutsideUntouched();
 }
 
+std::string resolutionName(const ::testing::TestParamInfo<InRootResolution>& info) {
+  return info.param == InRootResolution::kernel ? "ByTheKernel" : "ByHand";
+}
+
 INSTANTIATE_TEST_SUITE_P(Resolutions, LinksInDrive,
                          ::testing::Values(InRootResolution::kernel, InRootResolution::byHand),
-                         [](const auto& info) {
-                           return info.param == InRootResolution::kernel ? "ByTheKernel" : "ByHand";
-                         });
+                         resolutionName);
+INSTANTIATE_TEST_SUITE_P(Resolutions, LinksInDriveByTheKernel,
+                         ::testing::Values(InRootResolution::kernel), resolutionName);
 
 }  // namespace
 }  // namespace pixboard
