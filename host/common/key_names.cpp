@@ -80,14 +80,15 @@ std::string bracketed(std::string_view name) {
   return "<" + std::string(name) + ">";
 }
 
-}  // namespace
-
+// The text with its capital letters made small: key names are read without regard to case.
 std::string lowerCase(std::string_view text) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return lower;
 }
+
+}  // namespace
 
 KeyEvent keyForName(std::string_view name) {
   for (const NamedKey& named : namedKeys) {

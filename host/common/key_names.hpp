@@ -14,10 +14,6 @@ namespace pixboard {
 // std::invalid_argument for anything else.
 KeyEvent keyForName(std::string_view name);
 
-// The text with its capital letters made small: key names and script instructions are read
-// without regard to case.
-std::string lowerCase(std::string_view text);
-
 // The shortest script text that types exactly this key: the printable character itself, its
 // name in angle brackets, or <key C S>.
 std::string scriptTextForKey(KeyEvent key);
