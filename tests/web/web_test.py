@@ -721,6 +721,13 @@ def run_checks(web_folder, executable, assets, work):
                                   ".textContent")
         if not label.endswith("last picture saved"):
             raise Failure("once recovered the session is listed as %r" % label)
+        # The earlier sessions are replayed one after another as the list is shown.
+        labels = "[...document.querySelectorAll('#sessions li span')].map((s) => s.textContent)"
+        chromium.wait_for("every past session replayed",
+                          "!%s.some((text) => text.endsWith('being replayed'))" % labels)
+        unreplayed = [text for text in chromium.evaluate(labels) if "cannot" in text]
+        if unreplayed:
+            raise Failure("sessions listed as %s" % unreplayed)
 
     def journals_pruned():
         # Old journals beyond the bound are removed, oldest first, when a session begins.
