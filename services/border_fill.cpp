@@ -1,7 +1,8 @@
 // Flood fill of a surface bounded by a border colour. It works on horizontal runs: one stack
 // entry per run still to be examined, and a row is looked at only within a neighbouring run's
 // columns. The ends of runs are found eight pixels at a time, so that wide runs cost little
-// more than their painting and one-pixel runs cost no calls.
+// more than their painting and one-pixel runs cost no calls. On the screen, with the default
+// border, places of short runs go to tiles of 8 x 8 pixels flooded with bit arithmetic.
 #include "services/border_fill.hpp"
 
 #include <algorithm>
@@ -129,6 +130,107 @@ std::uint64_t zeroBytes(std::uint64_t word) {
   return nonZeroBytes(word) ^ highBits;
 }
 
+// The screen in tiles of 8 x 8 pixels (the last row of tiles 6 pixels high), each held as one
+// word of bits: byte c for column c of the tile, its bit r for row r, so that a row of the tile
+// is spread over the bytes the way its pixels are. Where runs are short (mazes, noise) a tile's
+// pixels are flooded all at once with bit arithmetic: far fewer steps than one run, or one
+// pixel, at a time.
+constexpr int tileSize = 8;
+constexpr int tilesAcross = screenWidth / tileSize;
+constexpr int tilesDown = (screenHeight + tileSize - 1) / tileSize;
+constexpr int tileCount = tilesAcross * tilesDown;
+static_assert(screenWidth % tileSize == 0);
+
+constexpr std::uint64_t topRow = everyByte;  // bit 0 of each column
+constexpr std::uint64_t bottomRow = highBits;
+constexpr std::uint64_t wholeColumn = 0xFF;
+
+// Every pixel of `open` joined to one of `from` within the tile: each round spreads the pixels
+// to the ends of their stretches down, up, right and left (three doubling steps each way),
+// until a round adds nothing.
+std::uint64_t floodTile(std::uint64_t from, std::uint64_t open) {
+  const std::uint64_t down1 = open & ~topRow;
+  const std::uint64_t down2 = down1 & (down1 << 1);
+  const std::uint64_t down4 = down2 & (down2 << 2);
+  const std::uint64_t up1 = open & ~bottomRow;
+  const std::uint64_t up2 = up1 & (up1 >> 1);
+  const std::uint64_t up4 = up2 & (up2 >> 2);
+  const std::uint64_t right2 = open & (open << 8);
+  const std::uint64_t right4 = right2 & (right2 << 16);
+  const std::uint64_t left2 = open & (open >> 8);
+  const std::uint64_t left4 = left2 & (left2 >> 16);
+  // The two ways of each are spread side by side, which halves the chain of steps.
+  const auto spreadDownAndUp = [&](std::uint64_t filled) {
+    std::uint64_t down = filled | (down1 & (filled << 1));
+    std::uint64_t up = filled | (up1 & (filled >> 1));
+    down |= down2 & (down << 2);
+    up |= up2 & (up >> 2);
+    down |= down4 & (down << 4);
+    up |= up4 & (up >> 4);
+    return down | up;
+  };
+  const auto spreadAcross = [&](std::uint64_t filled) {
+    std::uint64_t right = filled | (open & (filled << 8));
+    std::uint64_t left = filled | (open & (filled >> 8));
+    right |= right2 & (right << 16);
+    left |= left2 & (left >> 16);
+    right |= right4 & (right << 32);
+    left |= left4 & (left >> 32);
+    return right | left;
+  };
+  // Done as soon as one way adds nothing to what the other reached.
+  std::uint64_t filled = spreadDownAndUp(from);
+  for (;;) {
+    const std::uint64_t across = spreadAcross(filled);
+    if (across == filled) {
+      return filled;
+    }
+    filled = spreadDownAndUp(across);
+    if (filled == across) {
+      return filled;
+    }
+  }
+}
+
+// The tiles with pixels still to be flooded from, and those pixels. A tile is on the stack at
+// most once (while its pixels are not zero), and every fill leaves all of it zero again, so the
+// store is made once a thread and reused without clearing.
+//
+// What a tile had open after the fill last flooded it is kept, marked with the fill's number,
+// so that a tile the fill comes back to is not read again. Pixels only ever go from open to
+// painted, so a kept mask may hold pixels painted since (by spans): flooding those again paints
+// the paint colour over itself and reaches only pixels that border the fill's own, which the
+// fill reaches anyway.
+struct TileWork {
+  std::array<std::uint64_t, tileCount> from{};
+  std::array<std::uint64_t, tileCount> open;
+  std::array<std::uint32_t, tileCount> openFill{};
+  std::array<std::uint16_t, tileCount> stack;
+  int size = 0;
+  std::uint32_t fill = 0;
+
+  // Starts a fill: no kept mask is of it, and no tile is left over from a fill that raised an
+  // error.
+  void start() {
+    if (size != 0) {
+      from.fill(0);
+      size = 0;
+    }
+    if (++fill == 0) {
+      openFill.fill(0);
+      fill = 1;
+    }
+  }
+};
+
+TileWork& tileWork() {
+  thread_local std::unique_ptr<TileWork> work;
+  if (!work) {
+    work = std::make_unique<TileWork>();
+  }
+  return *work;
+}
+
 template <typename Word>
 void storeCopies(std::uint8_t* pixels, std::uint8_t colour) {
   const auto word = static_cast<Word>(colour * everyByte);
@@ -166,8 +268,17 @@ void paintPixels(std::uint8_t* pixels, int length, std::uint8_t colour) {
 //
 // On the screen the size is a constant of the code, which keeps the row arithmetic and the edge
 // tests of the hot loops free of loads; other surfaces read it from the surface.
+//
+// With the default border on the screen, a parent whose runs below all end within a word of it
+// hands its pixels to the tiles, which flood short runs many at a time; a tile hands a whole
+// edge row, a passage or a long run beside it back to spans. Both only ever paint pixels the
+// fill reaches and leave every painted pixel's neighbours to be looked at by one or the other,
+// so they can take turns in any order. Besides the runs, the spans a tile pushes are at most
+// one an edge row each time the tile reaches some of that row's pixels for the first time.
 template <bool borderIsPaint, bool screenSized>
 class Filler {
+  static constexpr bool useTiles = borderIsPaint && screenSized;
+
  public:
   Filler(Surface& surface, std::uint8_t paint, std::uint8_t border)
       : pixels_(surface.row(0)),
@@ -176,7 +287,12 @@ class Filler {
         paint_(paint),
         border_(border),
         borderWord_(border * everyByte),
-        stack_(storeCapacityFor(surface)) {}
+        stack_(storeCapacityFor(surface) + (useTiles ? 2 * tileSize * tileCount : 0)) {
+    if constexpr (useTiles) {
+      tiles_ = &tileWork();
+      tiles_->start();
+    }
+  }
 
   void fill(Point seed) {
     std::uint8_t* line = row(seed.y);
@@ -186,6 +302,15 @@ class Filler {
     // The seed's run is examined upwards, with all that leads to, then downwards.
     examineAllFrom({left, right, seed.y, -1});
     examineAllFrom({left, right, seed.y, +1});
+    if constexpr (useTiles) {
+      TileWork& tiles = *tiles_;
+      while (tiles.size != 0) {
+        floodFromTile(tiles, tiles.stack[--tiles.size]);
+        while (!stack_.empty()) {
+          examineAllFrom(stack_.pop().unpacked());
+        }
+      }
+    }
   }
 
  private:
@@ -411,9 +536,17 @@ class Filler {
     }
     const std::uint64_t ends = open & ~(open >> 8);
     const std::uint64_t before = zeroBytes(loadEight(line + parentLeft - 8) ^ borderWord_);
+    const std::uint64_t after = zeroBytes(loadEight(line + parentLeft + 8) ^ borderWord_);
+    if constexpr (useTiles) {
+      // Every run under the parent ends within a word of it: short runs, flooded by tiles.
+      if ((before != 0) & (after != 0)) {
+        addTilePixels(*tiles_, parentLeft, found.y,
+                      (open >> 7) & (~std::uint64_t{0} >> (64 - 8 * width)));
+        return;
+      }
+    }
     const int leftEnd = before == 0 ? runStart(line, parentLeft - 8)
                                     : parentLeft - 7 + (63 - std::countl_zero(before)) / 8;
-    const std::uint64_t after = zeroBytes(loadEight(line + parentLeft + 8) ^ borderWord_);
     const int rightEnd =
         after == 0 ? runEnd(line, parentLeft + 15) : parentLeft + 7 + std::countr_zero(after) / 8;
     for (; starts != 0; starts &= starts - 1) {
@@ -424,6 +557,164 @@ class Filler {
     }
   }
 
+  // Adds the pixels of row y from column x on to those the tiles are to flood from: `pixels`
+  // holds bit 0 of byte i for column x + i.
+  void addTilePixels(TileWork& tiles, int x, int y, std::uint64_t pixels) {
+    const int tile = y / tileSize * tilesAcross + x / tileSize;
+    const int shift = tileSize * (x % tileSize);
+    const int rowShift = y % tileSize;
+    if ((pixels << shift) != 0) {
+      addToTile(tiles, tile, (pixels << shift) << rowShift);
+    }
+    if (shift != 0 && (pixels >> (64 - shift)) != 0) {
+      addToTile(tiles, tile + 1, (pixels >> (64 - shift)) << rowShift);
+    }
+  }
+  static void addToTile(TileWork& tiles, int tile, std::uint64_t pixels) {
+    if (tiles.from[tile] == 0) {
+      tiles.stack[tiles.size++] = static_cast<std::uint16_t>(tile);
+    }
+    tiles.from[tile] |= pixels;
+  }
+
+  // Bit 0 of byte i set where pixel i of the eight is not border.
+  std::uint64_t openPixels(const std::uint8_t* pixels) const {
+    return nonZeroBytes(loadEight(pixels) ^ borderWord_) >> 7;
+  }
+
+  // Paints the run of row y that goes on from column x (just beyond a tile) and leaves its
+  // rows above and below to spans, when its next eight pixels are all open: a long run costs a
+  // span little. False, painting nothing, when it is short.
+  bool continueRow(int x, int y, int towards) {
+    std::uint8_t* line = row(y);
+    const int from = towards > 0 ? x : x - (tileSize - 1);
+    if (from < 0 || from + tileSize > screenWidth || openPixels(line + from) != everyByte) {
+      return false;
+    }
+    const int left = towards > 0 ? x : runStart(line, x);
+    const int right = towards > 0 ? runEnd(line, x) : x;
+    paintPixels(line + left, right - left + 1, paint_);
+    stack_.reserveForRun();
+    stack_.push({left, right, PendingSpan::rowFields(y, -1)});
+    stack_.push({left, right, PendingSpan::rowFields(y, +1)});
+    return true;
+  }
+
+  // Pushes the stretch of an edge row of a tile (bit 0 of byte c for column x + c) to be
+  // examined onwards by the spans.
+  void pushEdgeSpan(int x, std::uint64_t edge, int y, int direction) {
+    const int first = std::countr_zero(edge) / tileSize;
+    const int last = (63 - std::countl_zero(edge)) / tileSize;
+    stack_.push({x + first, x + last, PendingSpan::rowFields(y, direction)});
+  }
+
+  // Floods the tile from its pixels to flood from, paints what it reached, and passes the
+  // pixels it reached on its edges on to the tiles beside it, the open ones only; a whole edge
+  // row, or a long run beside it, goes to spans instead.
+  void floodFromTile(TileWork& tiles, int tile) {
+    const std::uint64_t from = tiles.from[tile];
+    tiles.from[tile] = 0;
+    const int tileX = tile % tilesAcross;
+    const int tileY = tile / tilesAcross;
+    const int x = tileX * tileSize;
+    const int y = tileY * tileSize;
+    const int rows = std::min(tileSize, screenHeight - y);
+    std::uint8_t* corner = row(y) + x;
+    std::uint64_t open = 0;
+    if (tiles.openFill[tile] == tiles.fill) {
+      open = tiles.open[tile];
+    } else if (rows == tileSize) {
+      for (int r = 0; r < tileSize; ++r) {
+        open |= openPixels(corner + r * screenWidth) << r;
+      }
+    } else {
+      for (int r = 0; r < rows; ++r) {
+        open |= openPixels(corner + r * screenWidth) << r;
+      }
+    }
+    if ((from & open) == 0) {
+      return;
+    }
+    const std::uint64_t filled = floodTile(from & open, open);
+    tiles.open[tile] = open & ~filled;
+    tiles.openFill[tile] = tiles.fill;
+    const std::uint64_t paintWord = paint_ * everyByte;
+    // Every row from the first reached to the last is written, changed or not: cheaper than a
+    // guess for each.
+    std::uint64_t rowsReached = filled | filled >> 32;
+    rowsReached |= rowsReached >> 16;
+    rowsReached |= rowsReached >> 8;
+    rowsReached &= 0xFF;
+    const int lastRow = 63 - std::countl_zero(rowsReached);
+    for (int r = std::countr_zero(rowsReached); r <= lastRow; ++r) {
+      const std::uint64_t mask = ((filled >> r) & everyByte) * 0xFF;
+      std::uint8_t* line = corner + r * screenWidth;
+      const std::uint64_t word = loadEight(line);
+      storeEight(line, word ^ ((word ^ paintWord) & mask));
+    }
+    // All the tile reached is one stretch of columns from its top to its bottom: a passage
+    // that runs on, which a span follows row by row cheaper than a tile.
+    const bool passage =
+        filled == (filled & topRow) * 0xFF && ((filled + (filled & (~filled + 1))) & filled) == 0;
+    const std::uint64_t top = filled & topRow;
+    if (top != 0 && tileY > 0) {
+      if (top == topRow || passage) {
+        stack_.reserveForRun();
+        pushEdgeSpan(x, top, y, -1);
+      } else if (const std::uint64_t above = top & openPixels(corner - screenWidth); above != 0) {
+        addToTile(tiles, tile - tilesAcross, above << (tileSize - 1));
+      }
+    }
+    const std::uint64_t bottom = (filled >> (rows - 1)) & topRow;
+    if (bottom != 0 && tileY + 1 < tilesDown) {
+      if (bottom == topRow || passage) {
+        stack_.reserveForRun();
+        pushEdgeSpan(x, bottom, y + rows - 1, +1);
+      } else if (const std::uint64_t below = bottom & openPixels(corner + rows * screenWidth);
+                 below != 0) {
+        addToTile(tiles, tile + tilesAcross, below);
+      }
+    }
+    // Rows of the tile reached whole, bit r for row r.
+    std::uint64_t wholeRows = filled & filled >> 32;
+    wholeRows &= wholeRows >> 16;
+    wholeRows &= wholeRows >> 8;
+    wholeRows &= 0xFF;
+    const std::uint64_t left = filled & wholeColumn;
+    if (left != 0 && x > 0) {
+      passAcross(tiles, tile, x - 1, y, left & openColumn(corner - 1, rows), wholeRows, -1);
+    }
+    const std::uint64_t right = filled >> 56;
+    if (right != 0 && x + tileSize < screenWidth) {
+      passAcross(tiles, tile, x + tileSize, y, right & openColumn(corner + tileSize, rows),
+                 wholeRows, +1);
+    }
+  }
+
+  // The pixels of the column at `top` not of the border colour, bit r for row r.
+  std::uint64_t openColumn(const std::uint8_t* top, int rows) const {
+    std::uint64_t open = 0;
+    for (int r = 0; r < rows; ++r) {
+      open |= static_cast<std::uint64_t>(top[r * screenWidth] != border_) << r;
+    }
+    return open;
+  }
+
+  // Passes the open pixels of column x beside a tile (bit r for row y + r) on to the tile on
+  // that side; a run that goes on from a whole row of the tile goes to spans.
+  void passAcross(TileWork& tiles, int tile, int x, int y, std::uint64_t pixels,
+                  std::uint64_t wholeRows, int towards) {
+    for (std::uint64_t runs = pixels & wholeRows; runs != 0; runs &= runs - 1) {
+      const int r = std::countr_zero(runs);
+      if (continueRow(x, y + r, towards)) {
+        pixels &= ~(std::uint64_t{1} << r);
+      }
+    }
+    if (pixels != 0) {
+      addToTile(tiles, tile + towards, towards > 0 ? pixels : pixels << 56);
+    }
+  }
+
   std::uint8_t* pixels_;
   int width_;
   int height_;
@@ -431,6 +722,7 @@ class Filler {
   std::uint8_t border_;
   std::uint64_t borderWord_;
   SpanStack stack_;
+  TileWork* tiles_ = nullptr;
 };
 
 // A seed with the border (or the screen's edge) on all four sides is the whole fill: it needs

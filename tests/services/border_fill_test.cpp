@@ -314,6 +314,16 @@ const WallPicture wallPictures[] = {
     {"StaircaseToTheRightEdge",
      [](int x, int y) { return x == (y * 7) % 640 && y % 3 != 0; },
      {639, 349}},
+    // Cells one pixel wide between walls one pixel thick, about half the walls between cells
+    // open: passages that turn at every cell, across tiles of the screen in every direction and
+    // into the last, shorter row of them.
+    {"OnePixelPassages",
+     [](int x, int y) {
+       const bool between = x % 2 == 1 || y % 2 == 1;
+       const bool opened = (x % 2 != y % 2) && (x * 7919 + y * 104729) % 97 < 48;
+       return between && !opened;
+     },
+     {0, 0}},
 };
 
 TEST_F(BorderFillComparisonTest, WallPicturesFillLikeThePlainFlood) {
