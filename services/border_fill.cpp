@@ -178,10 +178,12 @@ std::uint64_t floodTile(std::uint64_t from, std::uint64_t open) {
     left |= left4 & (left >> 32);
     return right | left;
   };
-  // Done as soon as one way adds nothing to what the other reached.
-  std::uint64_t filled = spreadDownAndUp(from);
+  // Done as soon as one way adds nothing to what the other reached. Most tiles are done
+  // within two rounds, which run without a test, so that the one test is a good guess.
+  std::uint64_t across = spreadAcross(spreadDownAndUp(from));
+  std::uint64_t filled = spreadDownAndUp(across);
   for (;;) {
-    const std::uint64_t across = spreadAcross(filled);
+    across = spreadAcross(filled);
     if (across == filled) {
       return filled;
     }
@@ -639,18 +641,21 @@ class Filler {
     tiles.open[tile] = open & ~filled;
     tiles.openFill[tile] = tiles.fill;
     const std::uint64_t paintWord = paint_ * everyByte;
-    // Every row from the first reached to the last is written, changed or not: cheaper than a
-    // guess for each.
-    std::uint64_t rowsReached = filled | filled >> 32;
-    rowsReached |= rowsReached >> 16;
-    rowsReached |= rowsReached >> 8;
-    rowsReached &= 0xFF;
-    const int lastRow = 63 - std::countl_zero(rowsReached);
-    for (int r = std::countr_zero(rowsReached); r <= lastRow; ++r) {
+    // Every row is written, changed or not: cheaper than a guess for each.
+    const auto paintRow = [corner, filled, paintWord](int r) {
       const std::uint64_t mask = ((filled >> r) & everyByte) * 0xFF;
       std::uint8_t* line = corner + r * screenWidth;
       const std::uint64_t word = loadEight(line);
       storeEight(line, word ^ ((word ^ paintWord) & mask));
+    };
+    if (rows == tileSize) {
+      for (int r = 0; r < tileSize; ++r) {
+        paintRow(r);
+      }
+    } else {
+      for (int r = 0; r < rows; ++r) {
+        paintRow(r);
+      }
     }
     // All the tile reached is one stretch of columns from its top to its bottom: a passage
     // that runs on, which a span follows row by row cheaper than a tile.
