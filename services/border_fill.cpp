@@ -457,6 +457,8 @@ class Filler {
     Found found{span, y, PendingSpan::rowFields(y, span.direction),
                 PendingSpan::rowFields(y, -span.direction)};
     if ((span.right - span.left < 8) & (span.left >= 8) & (span.left + 16 <= width())) {
+      // Where a long passage ends, spans take the turn into the next one.
+      found.shortRunsToTiles = (y - span.y) * span.direction <= tileSize;
       examineNarrow(found);
     } else {
       examineWide(found);
@@ -479,6 +481,7 @@ class Filler {
     bool any = false;
     int paintLeft = 0;  // the columns of the runs found, from the first one's left end
     int paintRight = 0;
+    bool shortRunsToTiles = false;
   };
 
   // Paints the run (or, with the default border, leaves it to be painted with the others of
@@ -541,7 +544,7 @@ class Filler {
     const std::uint64_t after = zeroBytes(loadEight(line + parentLeft + 8) ^ borderWord_);
     if constexpr (useTiles) {
       // Every run under the parent ends within a word of it: short runs, flooded by tiles.
-      if ((before != 0) & (after != 0)) {
+      if ((before != 0) & (after != 0) & found.shortRunsToTiles) {
         addTilePixels(*tiles_, parentLeft, found.y,
                       (open >> 7) & (~std::uint64_t{0} >> (64 - 8 * width)));
         return;
