@@ -289,12 +289,7 @@ class Filler {
         paint_(paint),
         border_(border),
         borderWord_(border * everyByte),
-        stack_(storeCapacityFor(surface) + (useTiles ? 2 * tileSize * tileCount : 0)) {
-    if constexpr (useTiles) {
-      tiles_ = &tileWork();
-      tiles_->start();
-    }
-  }
+        stack_(storeCapacityFor(surface) + (useTiles ? 2 * tileSize * tileCount : 0)) {}
 
   void fill(Point seed) {
     std::uint8_t* line = row(seed.y);
@@ -304,7 +299,7 @@ class Filler {
     // The seed's run is examined upwards, with all that leads to, then downwards.
     examineAllFrom({left, right, seed.y, -1});
     examineAllFrom({left, right, seed.y, +1});
-    if constexpr (useTiles) {
+    if (useTiles && tiles_ != nullptr) {
       TileWork& tiles = *tiles_;
       while (tiles.size != 0) {
         floodFromTile(tiles, tiles.stack[--tiles.size]);
@@ -545,7 +540,7 @@ class Filler {
     if constexpr (useTiles) {
       // Every run under the parent ends within a word of it: short runs, flooded by tiles.
       if ((before != 0) & (after != 0) & found.shortRunsToTiles) {
-        addTilePixels(*tiles_, parentLeft, found.y,
+        addTilePixels(tiles(), parentLeft, found.y,
                       (open >> 7) & (~std::uint64_t{0} >> (64 - 8 * width)));
         return;
       }
@@ -560,6 +555,16 @@ class Filler {
       addRun(found, first == 0 ? leftEnd : parentLeft + first,
              last == 7 ? rightEnd : parentLeft + last);
     }
+  }
+
+  // The tiles' store, started for this fill the first time the fill hands pixels to it: a fill
+  // of wide runs alone never touches it.
+  TileWork& tiles() {
+    if (tiles_ == nullptr) {
+      tiles_ = &tileWork();
+      tiles_->start();
+    }
+    return *tiles_;
   }
 
   // Adds the pixels of row y from column x on to those the tiles are to flood from: `pixels`
