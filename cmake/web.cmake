@@ -13,6 +13,50 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${pixboard_node_
 
 add_subdirectory(convert)
 
+# The page's code is compiled for size, but for the files below, which hold most of the functions
+# on its sleep paths (host/web/sleep_paths.txt) and stay compiled for speed: less inlining in them
+# would put more functions under ASYNCIFY. (The file channel and the drawing files' reading are
+# smaller at -Oz even so.) Each file gets one level only: em++ keeps -Oz's inlining limit for a
+# file even when a later -O3 follows.
+set(pixboard_sleep_sources
+  ${CMAKE_SOURCE_DIR}/app/journal_picture.cpp
+  ${CMAKE_SOURCE_DIR}/app/journal_replay.cpp
+  ${CMAKE_SOURCE_DIR}/app/run_program.cpp
+  ${CMAKE_SOURCE_DIR}/app/undoable_editor.cpp
+  ${CMAKE_SOURCE_DIR}/app/web_main.cpp
+  ${CMAKE_SOURCE_DIR}/app/web_recovery.cpp
+  ${CMAKE_SOURCE_DIR}/commands/confirm_prompt.cpp
+  ${CMAKE_SOURCE_DIR}/commands/end.cpp
+  ${CMAKE_SOURCE_DIR}/commands/help_screen.cpp
+  ${CMAKE_SOURCE_DIR}/drawing_files/load_dialog.cpp
+  ${CMAKE_SOURCE_DIR}/drawing_files/name_step.cpp
+  ${CMAKE_SOURCE_DIR}/drawing_files/save_dialog.cpp
+  ${CMAKE_SOURCE_DIR}/editor/edit_loop.cpp
+  ${CMAKE_SOURCE_DIR}/editor/image_file.cpp
+  ${CMAKE_SOURCE_DIR}/editor/startup.cpp
+  ${CMAKE_SOURCE_DIR}/error_trap/error_trap.cpp
+  ${CMAKE_SOURCE_DIR}/error_trap/untrapped_report.cpp
+  ${CMAKE_SOURCE_DIR}/host/common/output_file.cpp
+  ${CMAKE_SOURCE_DIR}/host/common/recording_host.cpp
+  ${CMAKE_SOURCE_DIR}/host/common/undo_host.cpp
+  ${CMAKE_SOURCE_DIR}/host/drives/host_files.cpp
+  ${CMAKE_SOURCE_DIR}/host/drives/recording_drive.cpp
+  ${CMAKE_SOURCE_DIR}/host/web/web_host.cpp
+  ${CMAKE_SOURCE_DIR}/host/web/web_replay_host.cpp
+  ${CMAKE_SOURCE_DIR}/host/web/web_storage.cpp
+  ${CMAKE_SOURCE_DIR}/services/keyboard.cpp
+  ${CMAKE_SOURCE_DIR}/services/sound.cpp
+)
+file(GLOB pixboard_size_sources CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/commands/*.cpp ${CMAKE_SOURCE_DIR}/convert/*.cpp
+  ${CMAKE_SOURCE_DIR}/drawing_files/*.cpp ${CMAKE_SOURCE_DIR}/editor/*.cpp
+  ${CMAKE_SOURCE_DIR}/error_trap/*.cpp ${CMAKE_SOURCE_DIR}/host/common/*.cpp
+  ${CMAKE_SOURCE_DIR}/host/drives/*.cpp ${CMAKE_SOURCE_DIR}/host/headless/*.cpp
+  ${CMAKE_SOURCE_DIR}/host/web/*.cpp ${CMAKE_SOURCE_DIR}/services/*.cpp)
+list(REMOVE_ITEM pixboard_size_sources ${pixboard_sleep_sources})
+set_source_files_properties(${pixboard_size_sources}
+  DIRECTORY ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/convert PROPERTIES COMPILE_OPTIONS -Oz)
+
 set(web_dir ${CMAKE_BINARY_DIR}/web)
 # The page's program, compiled once for the two links below.
 add_library(pixboard_web_objects OBJECT
