@@ -63,8 +63,7 @@ bool folderHoldsDrawing(const std::string& folder, const Drawing& picture) {
     return false;
   }
   return std::any_of(entries.begin(), entries.end(), [&](const DriveEntry& entry) {
-    return !entry.folder &&
-           drawingIn(drive, (folder == "/" ? "" : folder) + "/" + entry.name) == picture;
+    return !entry.folder && drawingIn(drive, joinPath(folder, entry.name)) == picture;
   });
 }
 

@@ -128,4 +128,12 @@ class Drive {
 
 using DrivePointer = std::shared_ptr<Drive>;
 
+// `name` in the folder `folder` of a drive or of the host, whose root is "/".
+inline std::string joinPath(std::string_view folder, std::string_view name) {
+  std::string path(folder == "/" ? "" : folder);
+  path += '/';
+  path += name;
+  return path;
+}
+
 }  // namespace pixboard

@@ -104,13 +104,6 @@ std::string capitalised(std::string_view name) {
   return result;
 }
 
-std::string joinPath(std::string_view folder, std::string_view name) {
-  std::string path(folder == "/" ? "" : folder);
-  path += '/';
-  path += name;
-  return path;
-}
-
 std::string NormalizedName::hostDirectory() const {
   std::string path = driveRoot;
   for (const std::string& directory : directories) {

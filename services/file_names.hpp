@@ -47,9 +47,6 @@ std::string currentDirectoryOnDrive(Drive& drive);
 // and the path with backslashes ("C:\" for the root).
 std::string dosDirectoryLine(std::string_view directoryFromRoot);
 
-// `name` in the host folder `folder`.
-std::string joinPath(std::string_view folder, std::string_view name);
-
 // The name with the letters a to z in capitals and every other character as it is, as the
 // program names files.
 std::string capitalised(std::string_view name);

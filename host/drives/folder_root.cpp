@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/drive.hpp"
+
 #if defined(SYS_openat2) && __has_include(<linux/openat2.h>)
 #include <linux/openat2.h>
 #define PIXBOARD_HAS_OPENAT2 1
@@ -248,16 +250,9 @@ int FolderRoot::openFolderOfTarget(const std::string& path, Descriptor& folder, 
       return failure;
     }
     // An absolute link inside the root starts at the root, as the scoped path does.
-    target = link.front() == '/' ? link : hostPathIn(folderOf(target), link);
+    target = link.front() == '/' ? link : joinPath(folderOf(target), link);
   }
   return ELOOP;
-}
-
-std::string hostPathIn(std::string_view folder, std::string_view name) {
-  std::string path(folder == "/" ? "" : folder);
-  path += '/';
-  path += name;
-  return path;
 }
 
 }  // namespace pixboard

@@ -65,7 +65,4 @@ class FolderRoot {
   InRootResolution resolution_;
 };
 
-// `name` in the host folder `folder`.
-std::string hostPathIn(std::string_view folder, std::string_view name);
-
 }  // namespace pixboard

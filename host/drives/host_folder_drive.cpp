@@ -240,7 +240,7 @@ DriveFailure HostFolderDrive::list(const std::string& folder, const NameFilter& 
       continue;
     }
     if (S_ISLNK(status.st_mode)) {
-      if (root_.openFolderOfTarget(hostPathIn(folder, name), targetFolder, targetName) != 0 ||
+      if (root_.openFolderOfTarget(joinPath(folder, name), targetFolder, targetName) != 0 ||
           ::fstatat(targetFolder.get(), targetName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         continue;
       }
